@@ -76,7 +76,9 @@ void freeBackgrounds() {
     }
 }
 
-int (*const present)(int) = [](int device) { return FE_devicePresent ? FE_devicePresent(device) : 0; };
+int (*const present)(int) = [](int device) {
+    return FE_devicePresent ? FE_devicePresent(device) : 0;
+};
 
 FELAYOUTSTRUCT *slotNode(const char *pattern, int slot) {
     char name[32];
@@ -109,8 +111,8 @@ void labelMode(int slot) {
 }
 
 void hideSlot(int slot) {
-    for (const char *p : {"CONTROLLER%d", "JOY%dRPOS", "JOY%dLPOS", "JOY%dCPOS", "JOY%dLMODE",
-                          "JOY%dRMODE"})
+    for (const char *p :
+         {"CONTROLLER%d", "JOY%dRPOS", "JOY%dLPOS", "JOY%dCPOS", "JOY%dLMODE", "JOY%dRMODE"})
         showIf(slotNode(p, slot), false);
 }
 
@@ -177,8 +179,9 @@ void managerLayout() {
             std::snprintf(name, sizeof name, "%s%s", team, marker);
             const bool home = team[0] == 'R';
             const bool mine = std::strcmp(marker, "MOUSE") == 0;
-            const bool shown = on && (mine ? (home == (side == 0))
-                                           : std::strcmp(marker, other) == 0 && home != (side == 0));
+            const bool shown =
+                on && (mine ? (home == (side == 0))
+                            : std::strcmp(marker, other) == 0 && home != (side == 0));
             showIf(FE_FindNode(FE_root, name), shown);
         }
     FE_MarkAllDirty();
@@ -433,8 +436,8 @@ int FECONTROL_ControllerScreen(int) {
         L.x.applied = onPeerSetup;
         L.x.manager = onManagerChoice;
         L.x.context = nullptr;
-        L.watched = L.host && (LINK_session.type == LINK_TCP ||
-                               LINK_session.type == LINK_MASTERSERVER);
+        L.watched =
+            L.host && (LINK_session.type == LINK_TCP || LINK_session.type == LINK_MASTERSERVER);
         LINK_WatchCaller(&L.watch);
         // The manager buttons stand clear of the chat button (the stadium pick's place is
         // free in link games); where they are not offered the chat button moves over.
@@ -552,8 +555,7 @@ int FECONTROL_ControllerScreen(int) {
                 EMANAGER_TurnOff();
                 FE_RestoreControllers();
                 FECONTROL_resetStadium = 1;
-                FENET_waitNextCaller =
-                    LINK_IsBroken() ? FENET_CALLERWENT : FENET_CALLERTURNEDAWAY;
+                FENET_waitNextCaller = LINK_IsBroken() ? FENET_CALLERWENT : FENET_CALLERTURNEDAWAY;
                 FE_GotoScreen(18);
                 break;
             } else if (FE_FocusPressed("EXITCLOSE") || FE_FocusPressed("LINKERROROK")) {
@@ -657,8 +659,7 @@ int FECONTROL_ControllerScreen(int) {
                 // the answers during the host's own exit prompt count; a caller that does not
                 // finish the set-up (LINK_CallerFailed) sends the host back to waiting,
                 // keeping the callers who wait.
-                const bool callerFailed =
-                    L.watched && r != -2 && LINK_CallerFailed(&L.watch, &L.x);
+                const bool callerFailed = L.watched && r != -2 && LINK_CallerFailed(&L.watch, &L.x);
                 if (callerFailed && L.state != 3) {
                     debugprintf(
                         nullptr, 0,
@@ -685,8 +686,9 @@ int FECONTROL_ControllerScreen(int) {
         FE_Frame();
     }
     // The game reads who manages which team from here (and a save keeps it).
-    FE_settings.byte(FE_MANAGERSIDE) =
-        uint8_t(!EMANAGER_IsOn() ? 0 : FERES_GetControllerSide(0) == 1 ? 2 : 1);
+    FE_settings.byte(FE_MANAGERSIDE) = uint8_t(!EMANAGER_IsOn()                  ? 0
+                                               : FERES_GetControllerSide(0) == 1 ? 2
+                                                                                 : 1);
     FE_EndScreen();
     FE_UnloadLayout();
     freeBackgrounds();

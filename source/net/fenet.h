@@ -98,7 +98,7 @@ struct FENET_AddressState {
     int32_t host;
     int32_t port;
     int32_t extraFrame;
-    int32_t callAgain; // frames until a joiner the host's full line turned away calls again
+    int32_t callAgain;   // frames until a joiner the host's full line turned away calls again
     int32_t calledAgain; // 1 when the next call is such a call again
     FELAYOUTSTRUCT *hostPanel, *joinPanel, *address, *hostPort, *joinPort, *subList;
     FELAYOUTSTRUCT *connecting, *errHost, *errJoin, *errHostOk, *errJoinOk, *noRas, *noRasOk;

@@ -496,8 +496,8 @@ int FENET_GameSetupScreen(int) {
     // Anyone may call a waiting TCP/IP host, or choose a lobby host's game: a caller that
     // does not finish the set-up (LINK_CallerFailed) sends the host back to waiting for the
     // next one (a lobby host's game listed again), whose screen says a caller came and went.
-    const bool tcpHost = host && (LINK_session.type == LINK_TCP ||
-                                  LINK_session.type == LINK_MASTERSERVER);
+    const bool tcpHost =
+        host && (LINK_session.type == LINK_TCP || LINK_session.type == LINK_MASTERSERVER);
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
 

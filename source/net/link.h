@@ -63,7 +63,7 @@ struct LINK_Browsed {
 
 struct LINK_Session {
     int32_t type;
-    int32_t state;            // 0..8, 8 connected
+    int32_t state; // 0..8, 8 connected
     // 0 healthy; 1 lost or refused; 2 timed out; LINK_DAMAGEDHERE, LINK_DAMAGEDTHERE.
     std::atomic<int32_t> failed;
     int32_t connecting;

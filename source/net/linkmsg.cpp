@@ -107,22 +107,22 @@ int LINK_BuildPacket(uint8_t *packet, uint8_t type, const void *data, int length
 int LINK_SendPacket(const void *packet, int length) {
     LINK_Session &s = LINK_session;
     switch (s.type) {
-    case LINK_CABLE: return connectionsend(&s.cableConn, packet, length);
-    case LINK_MODEM: return connectionsend(&s.modemConn, packet, length);
-    case LINK_IPX:
-    case LINK_TCP:
-    case LINK_MASTERSERVER: return connectionsend(&s.netConn, packet, length);
-    case LINK_PEER: {
-        const uint8_t *p = static_cast<const uint8_t *>(packet);
-        if (!peer || length < 2) return 0;
-        if (p[0] == LINK_PACKETDATA) {
-            // The peer is handed the message as it was sent, without its check.
-            if (peer->sent) peer->sent(p + 2, std::max(0, length - 2 - int(LINK_CHECKBYTES)));
-            return 1;
+        case LINK_CABLE: return connectionsend(&s.cableConn, packet, length);
+        case LINK_MODEM: return connectionsend(&s.modemConn, packet, length);
+        case LINK_IPX:
+        case LINK_TCP:
+        case LINK_MASTERSERVER: return connectionsend(&s.netConn, packet, length);
+        case LINK_PEER: {
+            const uint8_t *p = static_cast<const uint8_t *>(packet);
+            if (!peer || length < 2) return 0;
+            if (p[0] == LINK_PACKETDATA) {
+                // The peer is handed the message as it was sent, without its check.
+                if (peer->sent) peer->sent(p + 2, std::max(0, length - 2 - int(LINK_CHECKBYTES)));
+                return 1;
+            }
+            return p[0] == LINK_PACKETPING ? 1 : 0; // the peer takes no controller frames
         }
-        return p[0] == LINK_PACKETPING ? 1 : 0; // the peer takes no controller frames
-    }
-    default: return 0;
+        default: return 0;
     }
 }
 
@@ -250,15 +250,15 @@ int LINK_ReceiveBlock(void *buffer, int length) {
 
 int LINKMSG_Size(uint16_t kind) {
     switch (kind) {
-    case LINKMSG_CHAT: return sizeof(LINKMSG_Chat);
-    case LINKMSG_CONTROLLERSETUP: return sizeof(LINKMSG_ControllerSetup);
-    case LINKMSG_GAMESETUP: return sizeof(LINKMSG_GameSetup);
-    case LINKMSG_MANAGERCHOICE: return sizeof(LINKMSG_ManagerChoice);
-    case LINKMSG_STARTSYNC: return sizeof(LINKMSG_StartSync);
-    case LINKMSG_READY: return sizeof(LINKMSG_Ready);
-    case LINKMSG_PITCHSYNC: return sizeof(LINKMSG_PitchSync);
-    case LINKMSG_DIGEST: return sizeof(LINKMSG_Digest);
-    default: return 0;
+        case LINKMSG_CHAT: return sizeof(LINKMSG_Chat);
+        case LINKMSG_CONTROLLERSETUP: return sizeof(LINKMSG_ControllerSetup);
+        case LINKMSG_GAMESETUP: return sizeof(LINKMSG_GameSetup);
+        case LINKMSG_MANAGERCHOICE: return sizeof(LINKMSG_ManagerChoice);
+        case LINKMSG_STARTSYNC: return sizeof(LINKMSG_StartSync);
+        case LINKMSG_READY: return sizeof(LINKMSG_Ready);
+        case LINKMSG_PITCHSYNC: return sizeof(LINKMSG_PitchSync);
+        case LINKMSG_DIGEST: return sizeof(LINKMSG_Digest);
+        default: return 0;
     }
 }
 
@@ -307,7 +307,8 @@ int LINKMSG_DecodeControllerSetup(const uint8_t *bytes, int length, LINKMSG_Cont
     return 1;
 }
 
-int LINKMSG_DecodeGameSetup(const uint8_t *bytes, int length, int fromHost, LINKMSG_GameSetup *out) {
+int LINKMSG_DecodeGameSetup(const uint8_t *bytes, int length, int fromHost,
+                            LINKMSG_GameSetup *out) {
     LINKMSG_GameSetup m;
     if (!decode(bytes, length, LINKMSG_GAMESETUP, &m)) return 0;
     if ((fromHost ? m.hostVersion : m.guestVersion) != LINKMSG_VERSION) {
@@ -433,8 +434,7 @@ bool shownchange(const LINK_SetupExchange &x, const decltype(x.theirs) &last) {
     const LINKMSG_GameSetup &a = last.game, &b = x.theirs.game;
     if (a.team != b.team || a.ranking != b.ranking) return true;
     if (x.host) return false;
-    return a.stadium != b.stadium ||
-           std::memcmp(a.options, b.options, sizeof a.options) != 0;
+    return a.stadium != b.stadium || std::memcmp(a.options, b.options, sizeof a.options) != 0;
 }
 
 } // namespace
@@ -530,10 +530,12 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
                 if (r < 0) return -1;
                 x->replied = r == 1 ? ready : 0;
             }
-        } else if (kind == LINKMSG_MANAGERCHOICE && x->kind == LINKMSG_CONTROLLERSETUP && !x->host) {
+        } else if (kind == LINKMSG_MANAGERCHOICE && x->kind == LINKMSG_CONTROLLERSETUP &&
+                   !x->host) {
             const int got = LINK_ReceiveData(bytes, sizeof bytes);
             LINKMSG_ManagerChoice m;
-            if (LINKMSG_DecodeManagerChoice(bytes, got, &m) && x->manager) x->manager(x->context, m);
+            if (LINKMSG_DecodeManagerChoice(bytes, got, &m) && x->manager)
+                x->manager(x->context, m);
         } else {
             LINK_DiscardData();
         }

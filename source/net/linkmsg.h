@@ -56,17 +56,19 @@ struct LINKMSG_GameSetup {
     int32_t options[8];
     int32_t stadium;
     int32_t team;
-    int32_t ranking;       // ranking category of the sender's team list
-    uint16_t ready;        // host: its user confirmed; guest: both users confirmed (and see
-                           // LINKMSG_GIVENUP)
+    int32_t ranking; // ranking category of the sender's team list
+    uint16_t ready;  // host: its user confirmed; guest: both users confirmed (and see
+                     // LINKMSG_GIVENUP)
     uint16_t unused2;
     uint16_t hostVersion;  // LINKMSG_VERSION from the host
     uint16_t guestVersion; // LINKMSG_VERSION from the guest
 };
 static_assert(sizeof(LINKMSG_GameSetup) == 56);
 static_assert(offsetof(LINKMSG_GameSetup, options) == 4 &&
-              offsetof(LINKMSG_GameSetup, stadium) == 36 && offsetof(LINKMSG_GameSetup, team) == 40 &&
-              offsetof(LINKMSG_GameSetup, ranking) == 44 && offsetof(LINKMSG_GameSetup, ready) == 48 &&
+              offsetof(LINKMSG_GameSetup, stadium) == 36 &&
+              offsetof(LINKMSG_GameSetup, team) == 40 &&
+              offsetof(LINKMSG_GameSetup, ranking) == 44 &&
+              offsetof(LINKMSG_GameSetup, ready) == 48 &&
               offsetof(LINKMSG_GameSetup, hostVersion) == 52 &&
               offsetof(LINKMSG_GameSetup, guestVersion) == 54);
 
@@ -93,7 +95,7 @@ struct LINKMSG_StartSync {
     uint16_t zero;
     uint32_t seeds[6]; // the game generator's six words in their stored order
     uint8_t zero2[16];
-    int32_t sideSlots[2]; // host: its two link controller slots (-1 none); guest: 0
+    int32_t sideSlots[2];  // host: its two link controller slots (-1 none); guest: 0
     uint32_t slotFlags[8]; // host: 1 when controller slot n plays for a side; guest: 0
 };
 static_assert(sizeof(LINKMSG_StartSync) == 84 && offsetof(LINKMSG_StartSync, seeds) == 4 &&
@@ -174,7 +176,7 @@ struct LINK_SetupExchange {
     int badVersion;
     void (*chat)(void *context, const char *line);
     int (*manager)(void *context, const LINKMSG_ManagerChoice &m); // guest of kind 3
-    void (*applied)(void *context, const LINK_SetupExchange &x);  // after each receipt
+    void (*applied)(void *context, const LINK_SetupExchange &x);   // after each receipt
     void *context;
 };
 // Resets the flags of the screen (its start).

@@ -174,7 +174,8 @@ void freebuffers() {
 // The two-call open of the net connection: the size, the "packetdata" buffer, the open.
 int opennet() {
     PKTCONN &c = LINK_session.netConn;
-    const int size = opennetconnection(nullptr, LINK_PACKETSIZE, LINK_WINDOW, &LINK_session.service);
+    const int size =
+        opennetconnection(nullptr, LINK_PACKETSIZE, LINK_WINDOW, &LINK_session.service);
     if (size <= 0) return 0;
     c.buffer = reservememadr("packetdata", size, 0);
     if (!c.buffer) return 0;
@@ -560,7 +561,6 @@ int LINK_BrowseMasterServer(const void *filter) {
 
 namespace {
 
-
 // A master-server host that has not listed its game again within LINK_LOBBYRETRYSECONDS
 // of losing the listing, said as such: the lobby cannot be reached, or it answers and would
 // not list the game.
@@ -601,9 +601,7 @@ int listagain(NETSERVICE *s, const NETGAMEDESC *desc) {
 // Whether the lobby still lists a master-server host's game as far as this machine can
 // tell without asking it: its session with the lobby is open (the lobby closed it, or went
 // away, when not). Another service of kind 4 (a test's) is taken at its renewals' word.
-bool stilllisted(NETSERVICE *s) {
-    return s->ops != &NETDRV_msservice || NETDRV_MsListed();
-}
+bool stilllisted(NETSERVICE *s) { return s->ops != &NETDRV_msservice || NETDRV_MsListed(); }
 
 void (*lobbynews)(int) = nullptr;
 
@@ -631,7 +629,7 @@ int waitandconnect(int32_t kind, NETSERVICE *s, const NETGAMEDESC *desc, bool re
     LINK_LobbyWatch lobby{};
     if (relist) LINK_LobbyLost(&lobby);
     bool told = false; // the player was told that the lobby does not list the game
-    int refused = 0;    // the reason the lobby gave when it last refused to list it again
+    int refused = 0;   // the reason the lobby gave when it last refused to list it again
     for (;;) {
         setstate(5);
         const uint32_t renewal = uint32_t(LINK_RENEWSECONDS * rate());
@@ -798,8 +796,8 @@ int LINK_StartBrowsing(int32_t kind, const void *filter) {
     LINK_session.type = kind;
     setstate(1);
     if (!getnetservices(LINK_OnServiceFound, 0, 0, 0) || state.load() != 2) return failclosed();
-    if (!initnetservice(&LINK_session.service, nullptr, &NETID_APPLICATION,
-                        &LINK_session.serviceId, 0, LINK_gameName, LINK_productId))
+    if (!initnetservice(&LINK_session.service, nullptr, &NETID_APPLICATION, &LINK_session.serviceId,
+                        0, LINK_gameName, LINK_productId))
         return failclosed();
     if (filter) setnetfilter(&LINK_session.service, filter);
     setstate(3);
@@ -825,7 +823,8 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
         for (const LINK_Listed &l : LINK_session.listing) {
             if (!l.valid) continue;
             bool shown = false;
-            for (const LINK_Browsed &b : LINK_session.browseList) shown = shown || browsematches(b, l);
+            for (const LINK_Browsed &b : LINK_session.browseList)
+                shown = shown || browsematches(b, l);
             if (shown) continue;
             for (LINK_Browsed &b : LINK_session.browseList) {
                 if (b.name[0]) continue;
@@ -839,7 +838,8 @@ int LINK_RefreshGameList(char (*names)[32], int listTicks) {
         }
         setstate(7);
     }
-    for (int i = 0; i < LINK_BROWSESIZE; i++) std::memcpy(names[i], LINK_session.browseList[i].name, 32);
+    for (int i = 0; i < LINK_BROWSESIZE; i++)
+        std::memcpy(names[i], LINK_session.browseList[i].name, 32);
     if (state.load() == 7) return 1;
     LINK_session.failed.store(1);
     return 0;
@@ -911,24 +911,26 @@ void LINK_Close() {
     LINK_Session &s = LINK_session;
     const int32_t st = state.load();
     switch (s.type) {
-    case LINK_CABLE:
-    case LINK_TCP:
-        if (st == 8) closeconnection(s.type == LINK_CABLE ? &s.cableConn : &s.netConn);
-        // The cable's port (and its thread) is the link's, whatever stage its opening reached:
-        // the cable's own close only drops the line.
-        if (s.type == LINK_CABLE && st >= 1 && serialvalid(s.cableConn.serial.port))
-            serialclose(s.cableConn.serial.port);
-        break;
-    case LINK_MODEM:
-        if (st == 8) closeconnection(&s.modemConn);
-        else if (st >= 1) LINK_ResetModemPort(s.modemConn.serial.port);
-        break;
-    case LINK_IPX:
-    case LINK_MASTERSERVER:
-        if (st >= 5 && st <= 7) endnetgame(&s.service);
-        if (st == 8) closeconnection(&s.netConn);
-        break;
-    default: break;
+        case LINK_CABLE:
+        case LINK_TCP:
+            if (st == 8) closeconnection(s.type == LINK_CABLE ? &s.cableConn : &s.netConn);
+            // The cable's port (and its thread) is the link's, whatever stage its opening reached:
+            // the cable's own close only drops the line.
+            if (s.type == LINK_CABLE && st >= 1 && serialvalid(s.cableConn.serial.port))
+                serialclose(s.cableConn.serial.port);
+            break;
+        case LINK_MODEM:
+            if (st == 8)
+                closeconnection(&s.modemConn);
+            else if (st >= 1)
+                LINK_ResetModemPort(s.modemConn.serial.port);
+            break;
+        case LINK_IPX:
+        case LINK_MASTERSERVER:
+            if (st >= 5 && st <= 7) endnetgame(&s.service);
+            if (st == 8) closeconnection(&s.netConn);
+            break;
+        default: break;
     }
     if ((s.type == LINK_IPX || s.type == LINK_MASTERSERVER || s.type == LINK_TCP) && st >= 3)
         killnetservice(&s.service);
@@ -994,9 +996,9 @@ const char *LINK_GivenUpText() {
 
 const char *LINK_DamageText() {
     switch (damage.load()) {
-    case LINK_DAMAGEDHERE: return "A message from the other computer arrived damaged.";
-    case LINK_DAMAGEDTHERE: return "A message to the other computer arrived damaged.";
-    default: return nullptr;
+        case LINK_DAMAGEDHERE: return "A message from the other computer arrived damaged.";
+        case LINK_DAMAGEDTHERE: return "A message to the other computer arrived damaged.";
+        default: return nullptr;
     }
 }
 
@@ -1099,25 +1101,25 @@ int LINK_OnPacket(PKTCONN *, const void *data, int length) {
         return length > 0 ? length : 1;
     }
     switch (p[0]) {
-    case LINK_PACKETDATA:
-        // The host's word that it gave this set-up up is noted as it comes: its close may
-        // follow before the set-up screen reads the message.
-        if (givesup(p + 2, length - 2 - LINK_CHECKBYTES)) noticegivenup();
-        return store(LINK_session.dataRing, p, length);
-    case LINK_PACKETFRAMES: return store(LINK_session.inputRing, p, length);
-    case LINK_PACKETPING: return length;
-    case LINK_PACKETDAMAGED: {
-        int32_t healthy = 0;
-        if (LINK_session.failed.compare_exchange_strong(healthy, LINK_DAMAGEDTHERE)) {
-            damage.store(LINK_DAMAGEDTHERE);
-            toldofdamage();
+        case LINK_PACKETDATA:
+            // The host's word that it gave this set-up up is noted as it comes: its close may
+            // follow before the set-up screen reads the message.
+            if (givesup(p + 2, length - 2 - LINK_CHECKBYTES)) noticegivenup();
+            return store(LINK_session.dataRing, p, length);
+        case LINK_PACKETFRAMES: return store(LINK_session.inputRing, p, length);
+        case LINK_PACKETPING: return length;
+        case LINK_PACKETDAMAGED: {
+            int32_t healthy = 0;
+            if (LINK_session.failed.compare_exchange_strong(healthy, LINK_DAMAGEDTHERE)) {
+                damage.store(LINK_DAMAGEDTHERE);
+                toldofdamage();
+            }
+            return length;
         }
-        return length;
-    }
-    default:
-        debugprintf(nullptr, 0, "link: packet of unknown type %d\n", p[0]);
-        LINK_ReportDamage(p[0], -1, length);
-        return length;
+        default:
+            debugprintf(nullptr, 0, "link: packet of unknown type %d\n", p[0]);
+            LINK_ReportDamage(p[0], -1, length);
+            return length;
     }
 }
 

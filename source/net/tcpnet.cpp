@@ -19,12 +19,11 @@
 
 namespace {
 
-
-std::atomic<int> started{0};       // services started on the socket interface
-std::atomic<int> packetsize{0};    // the answer of the last start
+std::atomic<int> started{0};    // services started on the socket interface
+std::atomic<int> packetsize{0}; // the answer of the last start
 std::atomic<int> registered{0};
 std::atomic<TCPSOCKET *> current{nullptr};
-MUTEX *tcplock = nullptr;          // every receive, send and take of a caller
+MUTEX *tcplock = nullptr; // every receive, send and take of a caller
 
 const char *rasname = "rasapi32.dll";
 int rasanswer = -1; // -1 not asked yet
@@ -318,7 +317,7 @@ bool takeplace(TCPSOCKET *e, TCPGREETER &newcomer) {
     }
     if (first && first != last) {
         // Its third call: the one between the earliest and the newest goes.
-        TCPGREETER *between = earlier(newcomer, *first) ? first
+        TCPGREETER *between = earlier(newcomer, *first)  ? first
                               : earlier(*last, newcomer) ? last
                                                          : &newcomer;
         if (between == &newcomer) {
@@ -339,7 +338,8 @@ bool takeplace(TCPSOCKET *e, TCPGREETER &newcomer) {
             turnaway(e, newcomer, "every waiting place was held by callers before it");
             return false;
         }
-        turnaway(e, *back, "its address was given up, and a caller's whose was not takes its place");
+        turnaway(e, *back,
+                 "its address was given up, and a caller's whose was not takes its place");
     }
     e->placed.fetch_add(1);
     return true;
@@ -351,8 +351,9 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
     constexpr int WHOLE = TCP_HELLOBYTES + 2;
     const int n = plat_sockrecv(g.socket, g.hello + g.got, WHOLE - g.got, 0);
     if (n == 0)
-        return refuse(e, g, g.heard ? "it hung up while it waited to be taken"
-                                    : "it hung up before its first message");
+        return refuse(e, g,
+                      g.heard ? "it hung up while it waited to be taken"
+                              : "it hung up before its first message");
     if (n < 0) {
         const int err = plat_sockerror();
         if (err != PLATSOCK_WOULDBLOCK) refuse(e, g, plat_sockerrorname(err));
@@ -371,9 +372,10 @@ void hear(TCPSOCKET *e, TCPGREETER &g) {
             return refuse(e, g, "its hello is another program's");
         const unsigned version = unsigned(g.hello[20] << 8 | g.hello[21]);
         if (version != TCP_LINKVERSION)
-            return refuse(e, g, ("it speaks link version " + std::to_string(version) +
-                                 ", this machine " + std::to_string(TCP_LINKVERSION))
-                                    .c_str());
+            return refuse(e, g,
+                          ("it speaks link version " + std::to_string(version) + ", this machine " +
+                           std::to_string(TCP_LINKVERSION))
+                              .c_str());
         if (g.hello[22] || g.hello[23])
             return refuse(e, g, "its hello's reserved bytes are not zero");
     }
@@ -592,8 +594,8 @@ void acceptthread() {
             const char *why = "";
             // An error on the socket is read out: what came before it is taken, and the read
             // names the error (a reset by the other machine's close among them).
-            const bool offer = (set[i].revents & (PLATSOCK_READ | PLATSOCK_EXCEPT)) ||
-                               heldwhole(dataof(conn));
+            const bool offer =
+                (set[i].revents & (PLATSOCK_READ | PLATSOCK_EXCEPT)) || heldwhole(dataof(conn));
             if (offer) {
                 why = receive(conn);
                 ok = !why;
@@ -798,8 +800,8 @@ void NETDRV_TcpCloseEndpoint(NETENDPOINT endpoint) {
     releasememadr(e);
 }
 
-int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *serviceid,
-                          int port, const char *gamename, const char *productid) {
+int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *serviceid, int port,
+                          const char *gamename, const char *productid) {
     if (!serviceid || std::memcmp(serviceid->bytes, NETID_TCPIP.bytes, 16) != 0) return 0;
     initpacketlayer();
     const int size = NETDRV_TcpStartup();
@@ -816,8 +818,7 @@ int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *
     service->open = 1;
     service->hostedgame = nullptr;
     std::snprintf(service->name, sizeof service->name, "%s", gamename ? gamename : "");
-    std::snprintf(service->productid, sizeof service->productid, "%s",
-                  productid ? productid : "");
+    std::snprintf(service->productid, sizeof service->productid, "%s", productid ? productid : "");
     return size;
 }
 
@@ -881,8 +882,8 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
     d->packetsize = uint16_t(size);
     conn->activity.store(0);
     conn->net.socket = -1;
-    TCPSOCKET *e = conn->net.service ? static_cast<TCPSOCKET *>(conn->net.service->endpoint)
-                                     : nullptr;
+    TCPSOCKET *e =
+        conn->net.service ? static_cast<TCPSOCKET *>(conn->net.service->endpoint) : nullptr;
     auto giveup = [&]() {
         if (d->allocated) {
             releasememadr(conn->buffer);
@@ -925,7 +926,9 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
             plat_sockoptions(s);
             const bool unanswered = e->unanswered.load() > 0;
             const int r = unanswered ? -1 : plat_sockconnect(s, ip, port);
-            const int err = unanswered ? PLATSOCK_WOULDBLOCK : r == 0 ? PLATSOCK_OK : plat_sockerror();
+            const int err = unanswered ? PLATSOCK_WOULDBLOCK
+                            : r == 0   ? PLATSOCK_OK
+                                       : plat_sockerror();
             if (err == PLATSOCK_OK) {
                 lock();
                 conn->net.socket = s;
@@ -963,12 +966,12 @@ int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *, int size, int)
                 continue;
             }
             plat_sockclose(s);
-            const bool final =
-                err == PLATSOCK_FAULT || err == PLATSOCK_INVAL || err == PLATSOCK_AFNOSUPPORT ||
-                err == PLATSOCK_ADDRINUSE || err == PLATSOCK_ADDRNOTAVAIL ||
-                err == PLATSOCK_NETDOWN || err == PLATSOCK_NETUNREACH || err == PLATSOCK_ISCONN ||
-                err == PLATSOCK_CONNREFUSED || err == PLATSOCK_HOSTDOWN ||
-                err == PLATSOCK_HOSTUNREACH;
+            const bool final = err == PLATSOCK_FAULT || err == PLATSOCK_INVAL ||
+                               err == PLATSOCK_AFNOSUPPORT || err == PLATSOCK_ADDRINUSE ||
+                               err == PLATSOCK_ADDRNOTAVAIL || err == PLATSOCK_NETDOWN ||
+                               err == PLATSOCK_NETUNREACH || err == PLATSOCK_ISCONN ||
+                               err == PLATSOCK_CONNREFUSED || err == PLATSOCK_HOSTDOWN ||
+                               err == PLATSOCK_HOSTUNREACH;
             if (final) {
                 logline("tcpnet: connect failed (%s: %s)\n", "peer", err);
                 break;

@@ -66,7 +66,7 @@
 enum : int {
     TCP_HELLOBYTES = 24,
     TCP_HELLOSECONDS = 4,
-    TCP_PLACESECONDS = 15,      // a waiting caller's silence allowed, and a handed-over one's
+    TCP_PLACESECONDS = 15, // a waiting caller's silence allowed, and a handed-over one's
     TCP_WAITSECONDS = 60,
     TCP_GREETERS = 8,           // callers heard out, waiting to be taken
     TCP_HEARING = 8,            // callers whose hello and first length are still coming
@@ -91,8 +91,8 @@ void NETDRV_TcpMakeHello(const NETID *appid, uint16_t version, uint8_t out[TCP_H
 struct TCPGREETER {
     int32_t socket; // -1 for a free slot
     uint32_t deadline;
-    int32_t got; // bytes received: the hello, then the length of the next message
-    int32_t heard; // 1 once both came and were sound: it waits to become the pending caller
+    int32_t got;      // bytes received: the hello, then the length of the next message
+    int32_t heard;    // 1 once both came and were sound: it waits to become the pending caller
     uint32_t order;   // the endpoint's count of callers when it called: the first goes first
     uint32_t lastout; // tick of the last keep-alive sent to it while it waits
     int32_t givenup;  // 1 when its address was given up before it called: it waits behind
@@ -102,21 +102,21 @@ struct TCPGREETER {
 
 // One listening endpoint.
 struct TCPSOCKET {
-    uint32_t port;                         // host order; the port the system chose for 0
-    THREAD thread;                         // the I/O thread
-    int32_t listensocket;                  // -1 when it could not be made
-    std::atomic<int32_t> pendingsocket;    // an accepted caller not yet taken; -1 none
-    NETADDRESS pendingaddress;             // that caller's address, family word 0
-    uint8_t pendinghead[2];                // what came of the length of its next message
-    int32_t pendingheld;                   // how many of those bytes came (0..2)
-    std::atomic<int32_t> pendingdeadline;  // tick after which an untaken caller is closed
-    std::atomic<PKTCONN *> connecting;     // the connection whose connect is in progress
-    NETSERVICE *service;                   // the context that opened the endpoint
-    std::atomic<uint8_t> stop;             // ends the I/O thread
-    std::atomic<uint8_t> running;          // 1 while the I/O thread runs
-    std::atomic<int32_t> unanswered;       // test seam: connects left without an answer
-    std::atomic<int32_t> wanted;           // 1 while an open waits for a caller
-    uint32_t callers;                      // callers accepted so far
+    uint32_t port;                                   // host order; the port the system chose for 0
+    THREAD thread;                                   // the I/O thread
+    int32_t listensocket;                            // -1 when it could not be made
+    std::atomic<int32_t> pendingsocket;              // an accepted caller not yet taken; -1 none
+    NETADDRESS pendingaddress;                       // that caller's address, family word 0
+    uint8_t pendinghead[2];                          // what came of the length of its next message
+    int32_t pendingheld;                             // how many of those bytes came (0..2)
+    std::atomic<int32_t> pendingdeadline;            // tick after which an untaken caller is closed
+    std::atomic<PKTCONN *> connecting;               // the connection whose connect is in progress
+    NETSERVICE *service;                             // the context that opened the endpoint
+    std::atomic<uint8_t> stop;                       // ends the I/O thread
+    std::atomic<uint8_t> running;                    // 1 while the I/O thread runs
+    std::atomic<int32_t> unanswered;                 // test seam: connects left without an answer
+    std::atomic<int32_t> wanted;                     // 1 while an open waits for a caller
+    uint32_t callers;                                // callers accepted so far
     TCPGREETER greeters[TCP_HEARING + TCP_GREETERS]; // callers being heard, and those waiting
     std::atomic<int32_t> refused;                    // callers closed before an open took them
     std::atomic<int32_t> placed;                     // callers heard out that took a waiting place
@@ -138,15 +138,15 @@ struct TCPSOCKET {
 // I/O thread sleeps until the rest comes; a whole message refused by the receive callback
 // stays there and is offered again on each pass.
 struct TCPDATA {
-    uint16_t allocated;   // 1 when the layer allocated the block
-    uint16_t packetsize;  // longest packet sent: the output's room
-    uint16_t maximum;     // longest message accepted (TCP_MAXMESSAGE)
-    uint16_t pending;     // output bytes not yet on the wire
-    uint32_t next;        // offset in the output of the next byte to send
-    uint32_t lastin;      // tick of the last message received
-    uint32_t lastout;     // tick of the last output
-    uint16_t held;        // input bytes of the message being read (its length, then its packet)
-    uint16_t heard;       // 0 nothing came yet, 1 only keep-alives, 2 a packet too
+    uint16_t allocated;  // 1 when the layer allocated the block
+    uint16_t packetsize; // longest packet sent: the output's room
+    uint16_t maximum;    // longest message accepted (TCP_MAXMESSAGE)
+    uint16_t pending;    // output bytes not yet on the wire
+    uint32_t next;       // offset in the output of the next byte to send
+    uint32_t lastin;     // tick of the last message received
+    uint32_t lastout;    // tick of the last output
+    uint16_t held;       // input bytes of the message being read (its length, then its packet)
+    uint16_t heard;      // 0 nothing came yet, 1 only keep-alives, 2 a packet too
     // From here: the input (2 + maximum bytes), then the output (the message as it goes on
     // the wire: length, packet).
     uint8_t bytes[4];
@@ -165,19 +165,17 @@ const NETID *NETDRV_RegisterTcp(const char *name);
 // 1 when the dial-up library and both its functions are there; loaded once.
 int NETDRV_LoadRas();
 
-int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *serviceid,
-                          int port, const char *gamename, const char *productid);
+int NETDRV_TcpInitService(NETSERVICE *service, const NETID *appid, const NETID *serviceid, int port,
+                          const char *gamename, const char *productid);
 int NETDRV_TcpKillService(NETSERVICE *service);
-int NETDRV_TcpOpenNetConnection(NETSERVICE *service, PKTCONN *conn, int packetsize,
-                                int windowexp);
+int NETDRV_TcpOpenNetConnection(NETSERVICE *service, PKTCONN *conn, int packetsize, int windowexp);
 
 int NETDRV_TcpStartup();
 int NETDRV_TcpCleanup();
 NETENDPOINT NETDRV_TcpListen(int port, NETSERVICE *service);
 void NETDRV_TcpCloseEndpoint(NETENDPOINT endpoint);
 int NETDRV_TcpParseAddress(NETENDPOINT endpoint, const char *text, int port, NETADDRESS *out);
-int NETDRV_TcpFormatAddress(NETENDPOINT endpoint, const NETADDRESS *address, char *text,
-                            int *port);
+int NETDRV_TcpFormatAddress(NETENDPOINT endpoint, const NETADDRESS *address, char *text, int *port);
 int NETDRV_TcpSameAddress(NETENDPOINT endpoint, const NETADDRESS *a, const NETADDRESS *b);
 
 int NETDRV_TcpOpenConnection(PKTCONN *conn, const PKTTRANSPORT *transport, int packetsize,

@@ -301,8 +301,8 @@ TEST_F(LinkSession, AReadyAnswerToAHostThatIsNotReadyDoesNotEndItsSetUp) {
             threadsleep(1);
         }
         LINK_Attach(nullptr);
-        EXPECT_GT(answers, 2);  // the host went on asking while its player had not confirmed
-        EXPECT_GE(left, 200);   // and left only after he did
+        EXPECT_GT(answers, 2); // the host went on asking while its player had not confirmed
+        EXPECT_GE(left, 200);  // and left only after he did
         LINK_LoopbackDestroy(pair);
     }
 }
@@ -373,63 +373,314 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
         std::vector<uint64_t> teamAt; // ms into the set-up screen of the guest's team changes
         std::vector<uint64_t> chatAt; // ... and of its chat lines (EVERY: one at every answer)
         const char *chatLine;
-        int givenUpOn;          // the screen (0 set-up, 1 controllers) it is given up on, -1 never
-        uint64_t givenUpAt;     // ms from that screen's start, or from the take, or the answer
+        int givenUpOn;      // the screen (0 set-up, 1 controllers) it is given up on, -1 never
+        uint64_t givenUpAt; // ms from that screen's start, or from the take, or the answer
         enum From { SCREEN, TAKE, ANSWER } from;
-        int verdict;            // LINK_CallerFailed's answer then
+        int verdict; // LINK_CallerFailed's answer then
     };
     const char *const reading = "a moment, I am reading";
     const Case cases[] = {
         {"a joiner's player who confirms after 150 s, then 40 s on the controllers",
-         {150000, 40000}, {0, 0}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0,
-         Case::SCREEN, 0},
+         {150000, 40000},
+         {0, 0},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         -1,
+         0,
+         Case::SCREEN,
+         0},
         {"a joiner's player who confirms 3 minutes less 3 s, then 40 s on the controllers",
-         {bound - 3000, 40000}, {0, 0}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0,
-         Case::SCREEN, 0},
-        {"the host's player who confirms after 150 s and 40 s, his friend at once", {0, 0},
-         {150000, 40000}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0, Case::SCREEN, 0},
-        {"both players reading each screen nearly 3 minutes", {bound - 5000, bound - 5000},
-         {bound - 10000, bound - 2000}, nullptr, 0, false, 0, NEVER, {}, {}, reading, -1, 0,
-         Case::SCREEN, 0},
+         {bound - 3000, 40000},
+         {0, 0},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         -1,
+         0,
+         Case::SCREEN,
+         0},
+        {"the host's player who confirms after 150 s and 40 s, his friend at once",
+         {0, 0},
+         {150000, 40000},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         -1,
+         0,
+         Case::SCREEN,
+         0},
+        {"both players reading each screen nearly 3 minutes",
+         {bound - 5000, bound - 5000},
+         {bound - 10000, bound - 2000},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         -1,
+         0,
+         Case::SCREEN,
+         0},
         {"a joiner who reads, changes his team, chats and confirms long after the bound",
-         {bound + 150000, 0}, {0, 0}, nullptr, 0, false, 0, NEVER, {bound - 20000},
-         {bound + 100000}, reading, -1, 0, Case::SCREEN, 0},
-        {"a ready friend of a host's player who never confirms", {0, 0}, {NEVER, 0}, nullptr, 0,
-         false, 0, NEVER, {}, {}, reading, 0, most, Case::TAKE, LINK_CALLERCEILING},
-        {"a caller answering every message not ready", {0, 0}, {0, 0}, notReady, 0, false, 0,
-         NEVER, {}, {}, reading, 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
-        {"the same while the timer's ticks fall behind", {0, 0}, {0, 0}, notReady, 0, false, 5,
-         NEVER, {}, {}, reading, 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
-        {"the same at a host whose player confirms after 60 s", {0, 0}, {60000, 0}, notReady, 0,
-         false, 0, NEVER, {}, {}, reading, 0, 60000 + bound, Case::SCREEN, LINK_CALLERGIVENUP},
-        {"the same at a host whose player confirms, withdraws at 100 s and confirms at 250 s",
-         {0, 0}, {0, 0}, notReady, 0, false, 0, 100000, {}, {}, reading, 0, 250000 + bound,
-         Case::SCREEN, LINK_CALLERGIVENUP},
-        {"the same at a host whose player never confirms", {0, 0}, {NEVER, 0}, notReady, 0,
-         false, 0, NEVER, {}, {}, reading, 0, most, Case::TAKE, LINK_CALLERCEILING},
-        {"a caller changing a byte nobody sees at every answer", {0, 0}, {0, 0}, unseenByte, 0,
-         false, 0, NEVER, {}, {}, reading, 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
-        {"a caller alternating its ready word at a host whose player never confirms", {0, 0},
-         {NEVER, 0}, alternatingReady, 0, false, 0, NEVER, {}, {}, reading, 0, most, Case::TAKE,
+         {bound + 150000, 0},
+         {0, 0},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {bound - 20000},
+         {bound + 100000},
+         reading,
+         -1,
+         0,
+         Case::SCREEN,
+         0},
+        {"a ready friend of a host's player who never confirms",
+         {0, 0},
+         {NEVER, 0},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         most,
+         Case::TAKE,
          LINK_CALLERCEILING},
-        {"a caller ready in the set-up that changes its modes at every answer", {0, 0}, {0, 0},
-         readyThenModes, 0, false, 0, NEVER, {}, {}, reading, 1, bound, Case::SCREEN,
+        {"a caller answering every message not ready",
+         {0, 0},
+         {0, 0},
+         notReady,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         bound,
+         Case::SCREEN,
          LINK_CALLERGIVENUP},
-        {"a caller sending a blank chat line at every answer", {0, 0}, {0, 0}, notReady, 0,
-         false, 0, NEVER, {}, {EVERY}, "   ", 0, bound, Case::SCREEN, LINK_CALLERGIVENUP},
-        {"a caller whose team changes once, then nothing", {NEVER, NEVER}, {0, 0}, nullptr, 0,
-         false, 0,
-         NEVER, {60000}, {}, reading, 0, 60000 + bound, Case::SCREEN, LINK_CALLERGIVENUP},
-        {"a caller whose team changes at every answer", {0, 0}, {0, 0}, teamEvery, 0, false, 0,
-         NEVER, {}, {}, reading, 0, most, Case::TAKE, LINK_CALLERGIVENUP},
-        {"a caller chatting a line a minute", {0, 0}, {0, 0}, notReady, 0, false, 0, NEVER, {},
-         {60000,  120000, 180000, 240000, 300000, 360000, 420000, 480000, 540000, 600000,
+        {"the same while the timer's ticks fall behind",
+         {0, 0},
+         {0, 0},
+         notReady,
+         0,
+         false,
+         5,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"the same at a host whose player confirms after 60 s",
+         {0, 0},
+         {60000, 0},
+         notReady,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         60000 + bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"the same at a host whose player confirms, withdraws at 100 s and confirms at 250 s",
+         {0, 0},
+         {0, 0},
+         notReady,
+         0,
+         false,
+         0,
+         100000,
+         {},
+         {},
+         reading,
+         0,
+         250000 + bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"the same at a host whose player never confirms",
+         {0, 0},
+         {NEVER, 0},
+         notReady,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         most,
+         Case::TAKE,
+         LINK_CALLERCEILING},
+        {"a caller changing a byte nobody sees at every answer",
+         {0, 0},
+         {0, 0},
+         unseenByte,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"a caller alternating its ready word at a host whose player never confirms",
+         {0, 0},
+         {NEVER, 0},
+         alternatingReady,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         most,
+         Case::TAKE,
+         LINK_CALLERCEILING},
+        {"a caller ready in the set-up that changes its modes at every answer",
+         {0, 0},
+         {0, 0},
+         readyThenModes,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         1,
+         bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"a caller sending a blank chat line at every answer",
+         {0, 0},
+         {0, 0},
+         notReady,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {EVERY},
+         "   ",
+         0,
+         bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"a caller whose team changes once, then nothing",
+         {NEVER, NEVER},
+         {0, 0},
+         nullptr,
+         0,
+         false,
+         0,
+         NEVER,
+         {60000},
+         {},
+         reading,
+         0,
+         60000 + bound,
+         Case::SCREEN,
+         LINK_CALLERGIVENUP},
+        {"a caller whose team changes at every answer",
+         {0, 0},
+         {0, 0},
+         teamEvery,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         most,
+         Case::TAKE,
+         LINK_CALLERGIVENUP},
+        {"a caller chatting a line a minute",
+         {0, 0},
+         {0, 0},
+         notReady,
+         0,
+         false,
+         0,
+         NEVER,
+         {},
+         {60000,  120000, 180000, 240000, 300000, 360000, 420000,  480000,  540000,  600000,
           660000, 720000, 780000, 840000, 900000, 960000, 1020000, 1080000, 1140000, 1200000},
-         reading, 0, most, Case::TAKE, LINK_CALLERGIVENUP},
-        {"a caller that answers once, then holds the line", {NEVER, NEVER}, {0, 0}, nullptr, 1,
-         false, 0, NEVER, {}, {}, reading, 0, answer, Case::ANSWER, LINK_CALLERGIVENUP},
-        {"a caller whose link goes after its answer", {NEVER, NEVER}, {0, 0}, nullptr, 1, true, 0,
-         NEVER, {}, {}, reading, 0, 0, Case::ANSWER, LINK_CALLERGIVENUP},
+         reading,
+         0,
+         most,
+         Case::TAKE,
+         LINK_CALLERGIVENUP},
+        {"a caller that answers once, then holds the line",
+         {NEVER, NEVER},
+         {0, 0},
+         nullptr,
+         1,
+         false,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         answer,
+         Case::ANSWER,
+         LINK_CALLERGIVENUP},
+        {"a caller whose link goes after its answer",
+         {NEVER, NEVER},
+         {0, 0},
+         nullptr,
+         1,
+         true,
+         0,
+         NEVER,
+         {},
+         {},
+         reading,
+         0,
+         0,
+         Case::ANSWER,
+         LINK_CALLERGIVENUP},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -463,8 +714,8 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
                 if (!c.answers || (c.stranger ? strangerAnswers : x[1].received) < c.answers) {
                     LINK_Attach(LINK_LoopbackEnd(pair, 1));
                     const bool every = !c.chatAt.empty() && c.chatAt[0] == EVERY;
-                    for (; screen == 0 && !every && chats < c.chatAt.size() &&
-                           now >= c.chatAt[chats];
+                    for (;
+                         screen == 0 && !every && chats < c.chatAt.size() && now >= c.chatAt[chats];
                          chats++) {
                         LINKMSG_Chat chat{};
                         chat.kind = LINKMSG_CHAT;
@@ -489,8 +740,9 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
                                 std::snprintf(chat.line, sizeof chat.line, "%s", c.chatLine);
                                 ASSERT_EQ(LINK_SendData(&chat, sizeof chat), int(sizeof chat));
                             }
-                            const int sent = screen ? LINK_SendData(&controllers, sizeof controllers)
-                                                    : LINK_SendData(&game, sizeof game);
+                            const int sent = screen
+                                                 ? LINK_SendData(&controllers, sizeof controllers)
+                                                 : LINK_SendData(&game, sizeof game);
                             ASSERT_GT(sent, 0);
                             strangerAnswers++;
                         } else if (LINK_PeekData(head, 2) > 0) {
@@ -530,8 +782,9 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
         ASSERT_NE(failedAt, 0u);
         ASSERT_NE(answered, 0u);
         EXPECT_EQ(failedOn, c.givenUpOn);
-        const uint64_t from =
-            c.from == Case::ANSWER ? answered : c.from == Case::TAKE ? taken : screenAt;
+        const uint64_t from = c.from == Case::ANSWER ? answered
+                              : c.from == Case::TAKE ? taken
+                                                     : screenAt;
         const uint64_t after = failedAt - from;
         // A change reaches the host with the guest's next answer, a step or two after it.
         EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 30) << after;
@@ -624,8 +877,22 @@ TEST_F(LinkSession, AMessageTheLineDamagedEndsTheLinkOnBothMachinesAtOnce) {
         for (int frame = 0; frame < 2000 && broken < 0; frame++) {
             LINK_Attach(LINK_LoopbackEnd(pair, 0));
             if (sent < 8) {
-                const uint8_t bytes[16] = {uint8_t(type == LINK_PACKETDATA ? 35 : sent), 0, 1, 0, 0x34,
-                                           0x12, 0, 0, 9, 9, 9, 9, 9, 9, 9, 9};
+                const uint8_t bytes[16] = {uint8_t(type == LINK_PACKETDATA ? 35 : sent),
+                                           0,
+                                           1,
+                                           0,
+                                           0x34,
+                                           0x12,
+                                           0,
+                                           0,
+                                           9,
+                                           9,
+                                           9,
+                                           9,
+                                           9,
+                                           9,
+                                           9,
+                                           9};
                 const int n = type == LINK_PACKETFRAMES ? LINK_SendInputFrames(bytes, 8)
                                                         : LINK_SendData(bytes, 16);
                 ASSERT_EQ(n, type == LINK_PACKETFRAMES ? 8 : 16);
@@ -664,7 +931,6 @@ TEST_F(LinkSession, AMessageTheLineDamagedEndsTheLinkOnBothMachinesAtOnce) {
     }
 }
 
-
 // ---------------------------------------------------------------------------------------
 // The gathering paths over a test service listed as "IPX": a scripted listing, a joiner
 // that arrives through the system tasks, and a packet layer that keeps what it is given.
@@ -698,13 +964,29 @@ NETADDRESS fakeaddress(uint8_t b) {
     return a;
 }
 
-const NETTRANSPORT faketransport = {
-    "IPX", NETID_IPX, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr,
-    [](NETENDPOINT, const NETADDRESS *a, const NETADDRESS *b) {
-        return std::memcmp(a, b, sizeof *a) == 0 ? 1 : 0;
-    },
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const NETTRANSPORT faketransport = {"IPX",
+                                    NETID_IPX,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    [](NETENDPOINT, const NETADDRESS *a, const NETADDRESS *b) {
+                                        return std::memcmp(a, b, sizeof *a) == 0 ? 1 : 0;
+                                    },
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr,
+                                    nullptr};
 
 int fakejointask(int, int32_t) {
     if (fakeaccept && fakejoinafter > 0 && --fakejoinafter == 0) {
@@ -738,9 +1020,12 @@ const NETSERVICEOPS fakeops = {
         fakeaccept = accept;
         return 1;
     },
-    nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     [](NETSERVICE *) { return 1; },
-    nullptr, nullptr,
+    nullptr,
+    nullptr,
     [](NETSERVICE *, PKTCONN *conn, int size, int window) {
         return openconnection(conn, &fakelayer, nullptr, size, window);
     },
@@ -892,7 +1177,8 @@ TEST_F(LinkSession, ContractOfTheInProcessDouble) {
 }
 
 pid_t spawnpeer(std::vector<std::string> args) {
-    const std::string bin = std::string(std::getenv("QV_BIN") ? std::getenv("QV_BIN") : ".") + "/linkpeer";
+    const std::string bin =
+        std::string(std::getenv("QV_BIN") ? std::getenv("QV_BIN") : ".") + "/linkpeer";
     args.insert(args.begin(), bin);
     std::vector<char *> argv;
     for (std::string &a : args) argv.push_back(a.data());
@@ -906,7 +1192,8 @@ pid_t spawnpeer(std::vector<std::string> args) {
 int reap(pid_t pid, int seconds) {
     for (int i = 0; i < seconds * 100; i++) {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         usleep(10000);
     }
     kill(pid, SIGKILL);
@@ -946,7 +1233,8 @@ TEST_F(LinkSession, ContractOfTheTcpLinkAndTheLockstepAcrossProcesses) {
     ASSERT_EQ(LINKPEER_Lockstep(seed, frames, 0, 15000, &mine), 1);
     uint8_t answer[10] = {};
     int n = 0;
-    for (int wait = 0; wait < 5000 && (n = LINK_ReceiveData(answer, 10)) == 0; wait++) sleepticks(1);
+    for (int wait = 0; wait < 5000 && (n = LINK_ReceiveData(answer, 10)) == 0; wait++)
+        sleepticks(1);
     ASSERT_EQ(n, 10);
     EXPECT_EQ(answer[0], 'H');
     EXPECT_EQ(answer[1], 1);

@@ -351,10 +351,10 @@ TEST_F(StrangerFirst, QvgameKeepsTheJoinerWhoCallsMeanwhileAndPlays) {
     const int port = qvtest::heldport();
     ASSERT_GT(port, 0);
     const std::string p = std::to_string(port);
-    host = start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "1", "--seed", "11",
-                  "--rate", "1000", "--ticks", "600", "--give-up", "240", "--trace",
-                  dir + "/host.trace"},
-                 dir + "/host.out");
+    host =
+        start({"--link", "tcp-host", p, "--team", "CPH", "--innings", "1", "--seed", "11", "--rate",
+               "1000", "--ticks", "600", "--give-up", "240", "--trace", dir + "/host.trace"},
+              dir + "/host.out");
     const int s = stranger(port);
     ASSERT_GE(s, 0) << "the host never listened";
     usleep(500000); // the host takes it and sends it the set-up
@@ -907,7 +907,8 @@ TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundAtAHostThatConfirmedAndTheJoiner
     givenUpWithinTheBound(0);
 }
 
-TEST_F(NotReadyStranger, IsGivenUpWithinTheBoundOfItsHostsConfirmationAMinuteLateAndTheJoinerPlays) {
+TEST_F(NotReadyStranger,
+       IsGivenUpWithinTheBoundOfItsHostsConfirmationAMinuteLateAndTheJoinerPlays) {
     givenUpWithinTheBound(60);
 }
 
@@ -926,11 +927,11 @@ class OutputWatch {
             const auto start = std::chrono::steady_clock::now();
             for (int i = 0; on.load() && i < 20000; i++) {
                 for (size_t k = 0; k < what.size(); k++)
-                    if (seen[k] < 0 && slurp(what[k].first).find(what[k].second) !=
-                                           std::string::npos)
-                        seen[k] = std::chrono::duration<double>(
-                                      std::chrono::steady_clock::now() - start)
-                                      .count();
+                    if (seen[k] < 0 &&
+                        slurp(what[k].first).find(what[k].second) != std::string::npos)
+                        seen[k] =
+                            std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                .count();
                 usleep(100000);
             }
         });
@@ -975,15 +976,13 @@ TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
                            {dir + "/guest/out.txt", "qvgame: side 0 lineup"}});
         play(
             hostThroughAStranger(port, false,
-                                 std::string(c.look) +
-                                     "click BACK\n"
-                                     "wait node OVEXITPROMPT\n"
-                                     "click EXITCLOSE\n",
+                                 std::string(c.look) + "click BACK\n"
+                                                       "wait node OVEXITPROMPT\n"
+                                                       "click EXITCLOSE\n",
                                  1, "DLGTEXT"),
             guestAfterTheStrangers(port, 400000),
             [&] {
-                if (!listening(port) || !holders.call(port, c.answer, 2, Pace{0, {}}))
-                    return false;
+                if (!listening(port) || !holders.call(port, c.answer, 2, Pace{0, {}})) return false;
                 EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
                 EXPECT_TRUE(holders.call(port, SILENT, 2));
                 EXPECT_TRUE(holders.heard());
@@ -1017,27 +1016,27 @@ TEST_F(TwoCopies, AJoinerInTheLineIsToldTheHostStoppedHosting) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
     LineHolders holders;
-    play(hostToSetUp(port) +
-             "sleep 20000\n"
-             "click SETUP\n"
-             "wait node OVEXITPROMPT\n"
-             "click EXITCLOSE\n"
-             "wait screen 2\n",
-         guestToSetUp(port) +
-             "wait screen 19 400000\n"
-             "wait node OVCONNERRJOIN 400000\n"
-             "expect text OVCONNERRJOIN/DLGTEXT The host stopped hosting or went away.\n"
-             "click ERRCONNJOINOK\n"
-             "click BACK\n"
-             "wait screen 15\n"
-             "click BACK\n"
-             "wait screen 2\n",
-         [&] {
-             if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
-             EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
-             return true;
-         },
-         120);
+    play(
+        hostToSetUp(port) + "sleep 20000\n"
+                            "click SETUP\n"
+                            "wait node OVEXITPROMPT\n"
+                            "click EXITCLOSE\n"
+                            "wait screen 2\n",
+        guestToSetUp(port) +
+            "wait screen 19 400000\n"
+            "wait node OVCONNERRJOIN 400000\n"
+            "expect text OVCONNERRJOIN/DLGTEXT The host stopped hosting or went away.\n"
+            "click ERRCONNJOINOK\n"
+            "click BACK\n"
+            "wait screen 15\n"
+            "click BACK\n"
+            "wait screen 2\n",
+        [&] {
+            if (!listening(port) || !holders.call(port, NEVERREADY, 2)) return false;
+            EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));
+            return true;
+        },
+        120);
     EXPECT_NE(guestOut.find("calling again"), std::string::npos) << guestOut;
 }
 

@@ -258,7 +258,8 @@ TEST_F(NetSetup, TheChatBoxesCrossNoTeamBrowser) {
                 return a->x < b->x + b->w && b->x < a->x + a->w && a->y < b->y + b->h &&
                        b->y < a->y + a->h;
             };
-            const char *browser[] = {"TEAMNAME", "LOGOBOX", "SBRANK", "TEXTRANK", "SBSORT", "TEXTSORT"};
+            const char *browser[] = {"TEAMNAME", "LOGOBOX", "SBRANK",
+                                     "TEXTRANK", "SBSORT",  "TEXTSORT"};
             for (const char *side : {"TOP", "BOTTOM"}) {
                 const FELAYOUTSTRUCT *group = shown((std::string("CHATGRP") + side).c_str());
                 if (!group) continue;
@@ -267,7 +268,8 @@ TEST_F(NetSetup, TheChatBoxesCrossNoTeamBrowser) {
                     for (const char *part : browser) {
                         const std::string name = std::string(part) + other;
                         const FELAYOUTSTRUCT *n = FE_FindNode(FE_root, name.c_str());
-                        if (n && cross(group, n)) seen.faults.insert(std::string(group->name) + " crosses " + name);
+                        if (n && cross(group, n))
+                            seen.faults.insert(std::string(group->name) + " crosses " + name);
                     }
             }
             const FELAYOUTSTRUCT *top = shown("CHATGRPTOP"), *bottom = shown("CHATGRPBOTTOM");
@@ -275,17 +277,20 @@ TEST_F(NetSetup, TheChatBoxesCrossNoTeamBrowser) {
         };
         peer.says.push_back(chatMessage("over the bars"));
         const std::string other = role ? "CHATGRPTOP" : "CHATGRPBOTTOM";
-        run(23, "wait node " + other + "\n"
-                "idle 2\n"
-                "click CHATBUTTON\n"
-                "idle 2\n"
-                "type a line\n"
-                "idle 2\n"
-                "click " + std::string(role ? "CANCELBOTTOM" : "CANCELTOP") + "\n"
-                "idle 2\n"
-                "click SETUP\n"
-                "wait node OVEXITPROMPT\n"
-                "click EXITCLOSE\n");
+        run(23, "wait node " + other +
+                    "\n"
+                    "idle 2\n"
+                    "click CHATBUTTON\n"
+                    "idle 2\n"
+                    "type a line\n"
+                    "idle 2\n"
+                    "click " +
+                    std::string(role ? "CANCELBOTTOM" : "CANCELTOP") +
+                    "\n"
+                    "idle 2\n"
+                    "click SETUP\n"
+                    "wait node OVEXITPROMPT\n"
+                    "click EXITCLOSE\n");
         savescreens::afterFrame = nullptr;
         EXPECT_EQ(seen.groups.size(), 2u) << "both boxes were seen";
         for (const std::string &f : seen.faults) ADD_FAILURE() << f;
