@@ -54,6 +54,8 @@ inline constexpr FE_ManifestEntry FE_exitPromptEntries[] = {
      nullptr},
     {"EXITCLOSE", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
     {"EXITCANCEL", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    // A direct host's question in the message's place: turn its caller away and host on.
+    {"TURNAWAY", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
 };
 inline constexpr FE_Manifest FE_manifestExitPrompt =
     FE_MakeManifest("OVEXITPROMPT", FE_exitPromptEntries);

@@ -521,6 +521,8 @@ int FECONTROL_ControllerScreen(int) {
             L.state = 3;
             L.exitToMenu = false;
             showOverlay("OVEXITPROMPT");
+            // A direct host's Yes turns its caller away and hosts on (below).
+            FENET_SayExitPrompt(L.overlay, L.watched && LINK_session.type == LINK_TCP);
         } else if (code == FE_NAV_BACK) {
             if (FE_screenLoop.flowList != 4 || FE_ConfirmLeaveSuspendedGame()) {
                 if (FE_screenLoop.flowList != 4 && SAVE_HasSuspendedGame()) FE_PrevScreenInFlow();
@@ -604,6 +606,7 @@ int FECONTROL_ControllerScreen(int) {
                 L.state = 3;
                 L.exitToMenu = true;
                 showOverlay("OVEXITPROMPT");
+                FENET_SayExitPrompt(L.overlay, false);
             } else if (std::strcmp(name, "SETUP") == 0) {
                 if (FE_ConfirmLeaveSuspendedGame()) {
                     FECONTROL_resetStadium = 1;

@@ -110,6 +110,9 @@ inline constexpr FE_ManifestEntry FE_dialogManifestSaveGame[] = {
 inline constexpr FE_ManifestEntry FE_dialogManifestLinkError[] = {
     {"OVLINKERROR", FE_OVERLAY, 0, 0, -1, FE_DIALOG, {"LINKERROROK", nullptr, nullptr}, 0, nullptr},
     {"LINKERROROK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    // Why a joiner's host gave its set-up up, in the message's place.
+    {"GIVENUP", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
+    {"GIVENUPSILENT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
 };
 
 inline constexpr FE_Manifest FE_manifestQuitMode =

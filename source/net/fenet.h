@@ -22,6 +22,10 @@ void FENET_SwapOverlayText(FELAYOUTSTRUCT *overlay, const char *shown, const cha
 // A link-error overlay of a set-up screen says why the link ended when the link knows (the
 // host stopped waiting for this machine's set-up) in place of the lost link's sentence.
 void FENET_SayLinkEnd(FELAYOUTSTRUCT *overlay);
+// The exit prompt of a set-up screen asks what its Yes does: on a direct TCP/IP host with a
+// caller (turnAway), whether to turn the caller away and go on hosting ("TURNAWAY"); else
+// whether to leave the link game (its own text).
+void FENET_SayExitPrompt(FELAYOUTSTRUCT *overlay, bool turnAway);
 
 // The link session's calls the screens make.
 struct FENET_LinkOps {
@@ -115,6 +119,8 @@ struct FENET_SetupState {
     int32_t badVersion;
     FELAYOUTSTRUCT *openOverlay;
 };
+// The Esc key's scan code: a joiner waiting in its host's line leaves it with Esc.
+constexpr int FENET_SCANESC = 0x01;
 extern int32_t FENET_bottomCategory, FENET_topCategory;
 extern int32_t FENET_setupSent;
 extern int32_t FENET_teamRanks[FENET_TEAMS][FENET_SORTCOUNT];
@@ -241,6 +247,7 @@ inline constexpr FE_ManifestEntry FE_networkEntries[] = {
     {"CHAT%dTOP", FE_TEXT, 1, 2, -1, FE_PLAIN, {}, 0, "Shall we play nine innings at Mesa? OK!"},
     {"CHAT%dBOTTOM", FE_TEXT, 1, 2, -1, FE_PLAIN, {}, 0, "Shall we play nine innings at Mesa? OK!"},
     {"CHATBUTTON", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+    {"INLINEBOX", FE_GROUP, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"BOXTOP", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"BOXBOTTOM", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"LOGOBOXTOP", -1, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},

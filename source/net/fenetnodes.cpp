@@ -40,7 +40,18 @@ void FENET_SwapOverlayText(FELAYOUTSTRUCT *overlay, const char *shown, const cha
 void FENET_SayLinkEnd(FELAYOUTSTRUCT *overlay) {
     const char *why = LINK_GivenUpText();
     if (!overlay || !why) return;
+    // The layout's sentence in the player's language, when the layout has it.
+    const FELAYOUTSTRUCT *own = FE_FindNode(
+        overlay->child, LINK_SetupGivenUp() == LINK_GIVENUPSILENT ? "GIVENUPSILENT" : "GIVENUP");
+    if (own && *FENET_NodeText(own)) why = FENET_NodeText(own);
     FENET_SetNodeText(FE_FindNode(overlay->child, "DLGTEXT"), why);
+}
+
+void FENET_SayExitPrompt(FELAYOUTSTRUCT *overlay, bool turnAway) {
+    if (turnAway)
+        FENET_SwapOverlayText(overlay, "TURNAWAY", "DLGTEXT");
+    else
+        FENET_SwapOverlayText(overlay, "DLGTEXT", "TURNAWAY");
 }
 
 void FENET_HideOverlay(FELAYOUTSTRUCT *overlay) {

@@ -501,8 +501,25 @@ int FENET_GameSetupScreen(int) {
     LINK_CallerWatch watch;
     LINK_WatchCaller(&watch);
 
+    const uint32_t entered = readticks();
     for (bool done = false; !done;) {
-        if (S.state != 4) {
+        // A joiner that the host has not spoken to waits in the host's line, behind the
+        // caller the host is busy with: the set-up is not its own yet. What its player presses
+        // meanwhile waits for it (the screen does not read it), but for Esc, which leaves the
+        // line. The box saying so shows once the wait is longer than a take's moment.
+        const bool inLine = !host && X.received == 0 && S.state != 4 && LINK_InHostsLine();
+        if (inLine != shown("INLINEBOX") &&
+            (!inLine || ticksince(entered) >= uint32_t(timerrate() > 0 ? timerrate() : 100))) {
+            inLine ? FE_ShowNodeByName(FE_root, "INLINEBOX")
+                   : FE_HideNodeByName(FE_root, "INLINEBOX");
+            FE_MarkAllDirty();
+        }
+        if (inLine && keyheld(FENET_SCANESC)) {
+            debugprintf(nullptr, 0, "link: the player stopped waiting in the host's line\n");
+            flushkeys();
+            S.state = 4;
+        }
+        if (S.state != 4 && !inLine) {
             const int32_t code = FE_PollInput();
             if (code != FE_CODE_TEXTENTER) FE_DispatchInput(code);
             if (code == FE_CODE_TEXTENTER) {
@@ -511,6 +528,8 @@ int FENET_GameSetupScreen(int) {
                 FE_PlaySound(FE_SND_UNLOAD);
                 S.state = 2;
                 openOverlay(node("OVEXITPROMPT"));
+                // A direct host's Yes turns its caller away and hosts on (below).
+                FENET_SayExitPrompt(S.openOverlay, tcpHost && LINK_session.type == LINK_TCP);
             } else if (code == FE_NAV_FORWARD && S.state != 3) {
                 FE_PlaySound(FE_SND_UNLOAD);
                 S.state = 1;
@@ -593,6 +612,7 @@ int FENET_GameSetupScreen(int) {
                 S.exitToMenu = 1;
                 S.state = 2;
                 openOverlay(node("OVEXITPROMPT"));
+                FENET_SayExitPrompt(S.openOverlay, false);
             } else if (chosen == 4 && host) {
                 FE_settings.byte(FE_RETURNFLOW) = uint8_t(FE_screenLoop.flowList);
                 FE_settings.byte(FE_RETURNFLOWPOS) = uint8_t(FE_screenLoop.flowPos + 1);

@@ -126,6 +126,9 @@ int LINK_TurnedAway();
 // where one answered a moment ago fails with LINK_OpenFailure LINK_OPENHOSTGONE: the host
 // stopped hosting or its machine went away, and the joiner stops calling.
 void LINK_CallAgain();
+// A direct TCP/IP joiner whose host has not spoken to it yet (it heard only the keep-alives
+// of a place in the host's line): the host is busy with a caller ahead of it. 1, else 0.
+int LINK_InHostsLine();
 // A direct TCP/IP host whose caller did not finish the set-up (LINK_CallerFailed): that
 // caller's connection is closed, its address is given up, and the host waits again on the
 // same endpoint, where the callers who called meanwhile are kept, and takes the first of them
@@ -135,6 +138,7 @@ void LINK_CallAgain();
 // failed (or, for a master-server host, why its listing ended: see LINK_HostGame);
 // anything but a connected direct TCP/IP or master-server host fails.
 int LINK_HostTcpNext();
+// A lobby host's wait for the player who chose its game to take its connection.
 enum : int { LINK_SETUPANSWERSECONDS = 10 };
 // The bound on a caller's set-up at a direct TCP/IP or lobby host, one rule for qvgame's host
 // and the program's screens (LINK_CallerFailed keeps it). The host's own player's time is his:
@@ -168,24 +172,37 @@ enum : int { LINK_TAKESECONDS = 5 };
 int LINK_JoinerWaitSeconds();
 // A direct TCP/IP or lobby host's watch over the caller it took, through a set-up exchange.
 // The host keeps one set-up message in flight and a joiner answers each at once, whatever
-// its user is doing, so a caller that leaves the host's message unanswered for
-// LINK_SETUPANSWERSECONDS, or whose link goes, before the set-up is done, is not finishing
-// it: whether it never answered or answered before and then stopped. Nor is one that shows
-// no sign of a player within the bound above. The host closes it and waits again
-// (LINK_HostTcpNext), telling it first that it stopped waiting for its set-up
-// (LINK_SetupGiveUp, LINK_SetupGivenUp on the joiner) when that is so: a caller given up at
-// the ceiling while the host's own player had not confirmed hears only the close. Start the
-// watch with each exchange (of the game set-up, then of the controllers), and ask it each
-// step with the exchange: LINK_CALLERGIVENUP when the host stopped waiting for the caller's
-// set-up, LINK_CALLERCEILING at the ceiling while the host's player had not confirmed, else 0.
-enum : int { LINK_CALLERGIVENUP = 1, LINK_CALLERCEILING = 2 };
+// its user is doing, so a caller whose link stays silent (it leaves the host's messages
+// unanswered) for LINK_CALLERSILENCESECONDS, or whose link goes, before the set-up is done,
+// is not finishing it: whether it never answered or answered before and then stopped. The
+// silence outlasts a machine stood still by its system for LINK_STANDSTILLSECONDS, the
+// caller's or this one's; and this machine's own standstill never counts against the caller:
+// the time between two looks of the watch beyond LINK_LOOKSECONDS is not counted by any of
+// its bounds, and what arrived meanwhile is read before a caller is judged silent. Nor is a
+// caller finishing the set-up that shows no sign of a player within the bound above. The
+// host closes it and waits again (LINK_HostTcpNext), telling it first why
+// (LINK_SetupGiveUp, LINK_SetupGivenUp on the joiner): that its link went silent, or that
+// the host stopped waiting for its set-up; a caller given up at the ceiling while the host's
+// own player had not confirmed hears only the close. Start the watch with each exchange (of
+// the game set-up, then of the controllers), and ask it each step with the exchange:
+// LINK_CALLERSILENT when the caller's link went silent or went, LINK_CALLERGIVENUP when the
+// host stopped waiting for the caller's set-up, LINK_CALLERCEILING at the ceiling while the
+// host's player had not confirmed, else 0.
+enum : int {
+    LINK_CALLERSILENCESECONDS = 30,
+    LINK_STANDSTILLSECONDS = 20,
+    LINK_LOOKSECONDS = 1,
+};
+enum : int { LINK_CALLERGIVENUP = 1, LINK_CALLERCEILING = 2, LINK_CALLERSILENT = 3 };
 struct LINK_CallerWatch {
     int32_t received; // the caller's set-up messages received when last asked
     int32_t changes;  // the exchange's count of the caller's signs when last asked
     int32_t waits;    // the host's player had confirmed and waited on the caller when last asked
+    int32_t drained;  // the silence was found long enough and what arrived was read since
     uint64_t heard;   // clock time of the last of them, or of the watch's start
     uint64_t since;   // clock time from which the bound counts (the screen's start, the host's
                       // player's confirmation, the caller's last sign)
+    uint64_t looked;  // clock time of the last look
 };
 struct LINK_SetupExchange;
 // The host took its caller from the line now: the session's open of the net connection says
@@ -193,9 +210,11 @@ struct LINK_SetupExchange;
 void LINK_CallerTaken();
 void LINK_WatchCaller(LINK_CallerWatch *watch);
 int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x);
-// On a joiner: the host of the last link said it stopped waiting for this machine's set-up
-// before it closed (1, else 0; cleared when a link is opened), and the sentence the player
-// reads for it in place of the lost link's (null for 0).
+// On a joiner: the host of the last link said it gave this machine's set-up up before it
+// closed, and why: LINK_GIVENUPSETUP (it stopped waiting for the set-up), LINK_GIVENUPSILENT
+// (it heard nothing from this machine for too long), else 0 (cleared when a link is opened);
+// and the sentence the player reads for it in place of the lost link's (null for 0).
+enum : int { LINK_GIVENUPSETUP = 1, LINK_GIVENUPSILENT = 2 };
 int LINK_SetupGivenUp();
 const char *LINK_GivenUpText();
 // Serial kinds (linkserial.cpp): a cable between two machines of different roles (0 or 1)

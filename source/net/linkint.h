@@ -20,13 +20,14 @@ extern std::atomic<int32_t> damage;
 // Why the last opening failed, when the line said (LINK_OPENBUSY), else 0. Every opening
 // clears it.
 extern std::atomic<int32_t> openfailure;
-// The host of the last link said it stopped waiting for this machine's set-up (kept past
-// the close, for the notice the player reads). Every opening clears it.
+// The host of the last link said it gave this machine's set-up up, and why (kept past the
+// close, for the notice the player reads): LINK_GIVENUPSETUP or LINK_GIVENUPSILENT, else 0.
+// Every opening clears it.
 extern std::atomic<int32_t> givenup;
-// Whether a game-data message is a host's word that it gave its caller's set-up up.
+// Whether a game-data message is a host's word that it gave its caller's set-up up: why, or 0.
 int givesup(const uint8_t *message, int length);
 // The host's word came: noted once, with a log line.
-void noticegivenup();
+void noticegivenup(int why);
 
 // Held for the length of one send or receive: a close waits until none is held, and a
 // call that starts while a close runs answers "down".

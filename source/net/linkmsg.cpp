@@ -443,16 +443,16 @@ int linkint::givesup(const uint8_t *message, int length) {
     if (length != int(sizeof(LINKMSG_GameSetup)) || !message) return 0;
     LINKMSG_GameSetup m;
     std::memcpy(&m, message, sizeof m);
-    return m.kind == LINKMSG_GAMESETUP && m.ready == LINKMSG_GIVENUP &&
-                   m.hostVersion == LINKMSG_VERSION
-               ? 1
-               : 0;
+    if (m.kind != LINKMSG_GAMESETUP || m.hostVersion != LINKMSG_VERSION) return 0;
+    return m.ready == LINKMSG_GIVENUP         ? LINK_GIVENUPSETUP
+           : m.ready == LINKMSG_GIVENUPSILENT ? LINK_GIVENUPSILENT
+                                              : 0;
 }
 
-int LINK_SetupGiveUp() {
+int LINK_SetupGiveUp(int why) {
     LINKMSG_GameSetup m{};
     m.kind = LINKMSG_GAMESETUP;
-    m.ready = LINKMSG_GIVENUP;
+    m.ready = why == LINK_GIVENUPSILENT ? LINKMSG_GIVENUPSILENT : LINKMSG_GIVENUP;
     m.hostVersion = LINKMSG_VERSION;
     // The line takes one message at a time: the last set-up message may still be going out.
     const uint32_t start = readticks();
@@ -489,9 +489,9 @@ int LINK_SetupStep(LINK_SetupExchange *x) {
         uint8_t bytes[LINK_MAXDATA];
         if (kind == LINKMSG_GAMESETUP && !x->host) {
             // The host's word that it gave this set-up up, on either screen: the close follows.
-            if (givesup(bytes, LINK_PeekData(bytes, sizeof bytes))) {
+            if (const int why = givesup(bytes, LINK_PeekData(bytes, sizeof bytes))) {
                 LINK_DiscardData();
-                noticegivenup();
+                noticegivenup(why);
                 return -1;
             }
         }

@@ -74,9 +74,11 @@ static_assert(offsetof(LINKMSG_GameSetup, options) == 4 &&
 
 // A host's game set-up message whose ready word is LINKMSG_GIVENUP tells its caller that the
 // host stopped waiting for its set-up and closes the link: the host sends it, whichever
-// screen the set-up is on, right before it gives a caller up. A copy that does not know the
-// word refuses the message (a ready word above 1) and then only sees the close.
-enum : uint16_t { LINKMSG_GIVENUP = 2 };
+// screen the set-up is on, right before it gives a caller up. LINKMSG_GIVENUPSILENT says the
+// same of a caller whose link went silent (it left the host's messages unanswered). A copy
+// that does not know the word refuses the message (a ready word above 1) and then only sees
+// the close.
+enum : uint16_t { LINKMSG_GIVENUP = 2, LINKMSG_GIVENUPSILENT = 3 };
 
 struct LINKMSG_ManagerChoice {
     uint16_t kind; // 5
@@ -187,5 +189,7 @@ void LINK_SetupStart(LINK_SetupExchange *x, uint16_t kind, int host);
 // (the set-up is refused).
 int LINK_SetupStep(LINK_SetupExchange *x);
 // A host gives up its caller's set-up: it tells the caller so (one message, tried for at
-// most a second while the line is busy), ahead of its close. 1 when it went.
-int LINK_SetupGiveUp();
+// most a second while the line is busy), ahead of its close; why is LINK_GIVENUPSETUP (the
+// host stopped waiting for the caller's set-up) or LINK_GIVENUPSILENT (the caller's link
+// went silent). 1 when it went.
+int LINK_SetupGiveUp(int why);

@@ -93,9 +93,14 @@ std::atomic<int32_t> againCall{0};
 std::atomic<int32_t> openfailure{0};
 std::atomic<int32_t> givenup{0};
 
-void noticegivenup() {
-    if (givenup.exchange(1)) return;
-    debugprintf(nullptr, 0, "link: the host stopped waiting for this machine's set-up\n");
+void noticegivenup(int why) {
+    int32_t none = 0;
+    if (!givenup.compare_exchange_strong(none, why)) return;
+    debugprintf(nullptr, 0,
+                why == LINK_GIVENUPSILENT
+                    ? "link: the host heard nothing from this machine for too long and gave its "
+                      "set-up up\n"
+                    : "link: the host stopped waiting for this machine's set-up\n");
 }
 
 } // namespace linkint
@@ -291,12 +296,13 @@ void dropcaller() {
     closing.store(0);
 }
 
-// The caller the host took last: its take on the library's clock, and whether the host, in
-// giving it up, says it stopped waiting for its set-up (not when it gave it up at the
-// ceiling while its own player had not confirmed: that caller hears only the close).
+// The caller the host took last: its take on the library's clock, and what the host, in
+// giving it up, tells it: that it stopped waiting for its set-up (LINK_GIVENUPSETUP), that
+// its link went silent (LINK_GIVENUPSILENT), or nothing but the close (0: given up at the
+// ceiling while the host's own player had not confirmed).
 struct TakenCaller {
     uint64_t taken;
-    bool untold;
+    int tell;
 };
 TakenCaller caller{};
 
@@ -352,9 +358,9 @@ int LINK_HostTcpNext() {
         LINK_session.failed.store(1);
         return 0;
     }
-    // The caller hears why before the close: the host stopped waiting for its set-up.
-    if (!LINK_session.failed.load() && !caller.untold) LINK_SetupGiveUp();
-    caller.untold = false;
+    // The caller hears why before the close.
+    if (!LINK_session.failed.load() && caller.tell) LINK_SetupGiveUp(caller.tell);
+    caller.tell = LINK_GIVENUPSETUP;
     dropcaller();
     if (internet) {
         // The game is listed again, and the host waits for the next player to choose it.
@@ -378,21 +384,48 @@ int LINK_JoinerWaitSeconds() {
     return int(TCP_GREETERS) * (int(LINK_CALLERSETUPSECONDS) + int(LINK_TAKESECONDS));
 }
 
-void LINK_CallerTaken() { caller = TakenCaller{clocknow(), false}; }
+void LINK_CallerTaken() { caller = TakenCaller{clocknow(), LINK_GIVENUPSETUP}; }
 
 void LINK_WatchCaller(LINK_CallerWatch *watch) {
     watch->received = 0;
     watch->changes = 0;
     watch->waits = 0;
+    watch->drained = 0;
     watch->heard = clocknow();
     watch->since = watch->heard;
+    watch->looked = watch->heard;
 }
+
+namespace {
+
+// What the other machine sent that this one's connection holds and has not handed on yet is
+// read now: after this machine stood still, its transport's thread may not have run since.
+void readarrived() {
+    LINK_Session &s = LINK_session;
+    if ((s.type == LINK_TCP || s.type == LINK_MASTERSERVER) && state.load() == 8 &&
+        !attached.load())
+        NETDRV_TcpReadArrived(&s.netConn);
+}
+
+} // namespace
 
 int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x) {
     const uint64_t now = clocknow();
+    // A look that comes long after the last is this machine's own standstill (a stop, or a
+    // load that held its main thread up): the time beyond LINK_LOOKSECONDS is not the
+    // caller's, and none of the bounds count it.
+    const uint64_t gap = now - watch->looked;
+    if (gap > seconds(LINK_LOOKSECONDS)) {
+        const uint64_t stood = gap - seconds(LINK_LOOKSECONDS);
+        watch->heard += stood;
+        watch->since += stood;
+        caller.taken += stood;
+    }
+    watch->looked = now;
     if (x->received != watch->received) {
         watch->received = x->received;
         watch->heard = now;
+        watch->drained = 0;
     }
     if (x->changes != watch->changes) {
         watch->changes = x->changes;
@@ -403,13 +436,26 @@ int LINK_CallerFailed(LINK_CallerWatch *watch, const LINK_SetupExchange *x) {
     const bool waits = x->ownReady && x->sentReady;
     if (waits && !watch->waits) watch->since = now;
     watch->waits = waits ? 1 : 0;
+    // A caller is silent only once everything its machine sent has been read: the first
+    // look that finds the silence long enough reads what arrived, and the caller's answer
+    // among it counts at the next step; only a look after that gives it up.
+    bool silent = LINK_IsBroken();
+    if (!silent && now - watch->heard >= seconds(LINK_CALLERSILENCESECONDS)) {
+        silent = watch->drained != 0;
+        if (!silent) readarrived();
+        watch->drained = 1;
+    }
     int r = 0;
-    if (LINK_IsBroken() || now - watch->heard >= seconds(LINK_SETUPANSWERSECONDS) ||
-        (waits && now - watch->since >= seconds(LINK_CALLERSETUPSECONDS)))
+    if (silent)
+        r = LINK_CALLERSILENT;
+    else if (waits && now - watch->since >= seconds(LINK_CALLERSETUPSECONDS))
         r = LINK_CALLERGIVENUP;
     else if (now - caller.taken >= seconds(LINK_CALLERSETUPMOSTSECONDS))
         r = waits ? LINK_CALLERGIVENUP : LINK_CALLERCEILING;
-    if (r) caller.untold = r == LINK_CALLERCEILING;
+    if (r)
+        caller.tell = r == LINK_CALLERSILENT    ? LINK_GIVENUPSILENT
+                      : r == LINK_CALLERGIVENUP ? LINK_GIVENUPSETUP
+                                                : 0;
     return r;
 }
 
@@ -465,6 +511,16 @@ int LINK_JoinTcp(const char *addressText, int port) {
 }
 
 void LINK_CallAgain() { callingAgain.store(1); }
+
+int LINK_InHostsLine() {
+    const LINK_Session &s = LINK_session;
+    if (s.type != LINK_TCP || state.load() != 8 || s.failed.load() || attached.load()) return 0;
+    {
+        std::lock_guard<std::mutex> hold(peerlock);
+        if (!s.peerAddress.bytes[0] && !s.peerAddress.bytes[1]) return 0; // a host
+    }
+    return NETDRV_TcpHeard(&LINK_session.netConn) == 1 ? 1 : 0;
+}
 
 int LINK_TurnedAway() {
     const LINK_Session &s = LINK_session;
@@ -991,7 +1047,11 @@ const char *LINK_OpenFailureText() {
 int LINK_SetupGivenUp() { return givenup.load(); }
 
 const char *LINK_GivenUpText() {
-    return givenup.load() ? "The host stopped waiting for your set-up." : nullptr;
+    switch (givenup.load()) {
+        case LINK_GIVENUPSETUP: return "The host stopped waiting for your set-up.";
+        case LINK_GIVENUPSILENT: return "The link to the host went silent; the host gave it up.";
+        default: return nullptr;
+    }
 }
 
 const char *LINK_DamageText() {
@@ -1104,7 +1164,7 @@ int LINK_OnPacket(PKTCONN *, const void *data, int length) {
         case LINK_PACKETDATA:
             // The host's word that it gave this set-up up is noted as it comes: its close may
             // follow before the set-up screen reads the message.
-            if (givesup(p + 2, length - 2 - LINK_CHECKBYTES)) noticegivenup();
+            if (const int why = givesup(p + 2, length - 2 - LINK_CHECKBYTES)) noticegivenup(why);
             return store(LINK_session.dataRing, p, length);
         case LINK_PACKETFRAMES: return store(LINK_session.inputRing, p, length);
         case LINK_PACKETPING: return length;

@@ -1077,6 +1077,15 @@ void NETDRV_TcpForgetRegistration() { registered.store(0); }
 
 int NETDRV_TcpReceive(PKTCONN *conn) { return receive(conn) ? 0 : 1; }
 
+void NETDRV_TcpReadArrived(PKTCONN *conn) {
+    if (!conn || !conn->buffer || conn->layer != &NETDRV_tcplayer || !tcplock) return;
+    lock();
+    // A failure is left to the I/O thread, which finds it on its next pass and drops the
+    // connection as it drops any.
+    if (conn->net.socket >= 0 && conn->activity.load()) receive(conn);
+    unlock();
+}
+
 int NETDRV_TcpHeard(PKTCONN *conn) {
     if (!conn || !conn->buffer || conn->layer != &NETDRV_tcplayer) return 0;
     if (tcplock) lock();

@@ -186,6 +186,10 @@ int NETDRV_TcpCloseConnection(PKTCONN *conn);
 // goes to its receive callback (a refused one stays for the next step); 0 when the
 // connection failed (closed, a socket error or a message longer than its maximum).
 int NETDRV_TcpReceive(PKTCONN *conn);
+// The same step made now by another thread (under the layer's lock): what the other machine
+// sent that the socket holds goes to the receive callback at once, not on the I/O thread's
+// next pass (which a machine that stood still may not have made yet).
+void NETDRV_TcpReadArrived(PKTCONN *conn);
 
 // What came from the other machine on a connection: 0 nothing yet, 1 only keep-alives, 2 a
 // packet too. A caller that a host of this program closed after keep-alives alone was

@@ -332,7 +332,7 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
     const auto ms = [] { return plat_clock()->now() / PLAT_MS; };
     const uint64_t bound = uint64_t(LINK_CALLERSETUPSECONDS) * 1000;
     const uint64_t most = uint64_t(LINK_CALLERSETUPMOSTSECONDS) * 1000;
-    const uint64_t answer = uint64_t(LINK_SETUPANSWERSECONDS) * 1000;
+    const uint64_t answer = uint64_t(LINK_CALLERSILENCESECONDS) * 1000;
     constexpr uint64_t NEVER = ~0ull, EVERY = 1;
     // A stranger's answer to the host's n-th message of a screen (kind 4 or 3), written from
     // the wire format; none: the guest is this program's exchange, its player confirming at
@@ -665,7 +665,7 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
          0,
          answer,
          Case::ANSWER,
-         LINK_CALLERGIVENUP},
+         LINK_CALLERSILENT},
         {"a caller whose link goes after its answer",
          {NEVER, NEVER},
          {0, 0},
@@ -680,7 +680,7 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
          0,
          0,
          Case::ANSWER,
-         LINK_CALLERGIVENUP},
+         LINK_CALLERSILENT},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -760,7 +760,10 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
                     failedAt = ms();
                     failedOn = screen;
                     if (!c.linkGoes && verdict == LINK_CALLERGIVENUP) {
-                        EXPECT_EQ(LINK_SetupGiveUp(), 1);
+                        EXPECT_EQ(LINK_SetupGiveUp(verdict == LINK_CALLERSILENT
+                                                       ? LINK_GIVENUPSILENT
+                                                       : LINK_GIVENUPSETUP),
+                                  1);
                     }
                 }
                 LINK_Attach(nullptr);
@@ -786,8 +789,9 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
                               : c.from == Case::TAKE ? taken
                                                      : screenAt;
         const uint64_t after = failedAt - from;
-        // A change reaches the host with the guest's next answer, a step or two after it.
-        EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 30) << after;
+        // A change reaches the host with the guest's next answer, a step or two after it; a
+        // silence is judged a look after what arrived was read.
+        EXPECT_TRUE(after >= c.givenUpAt && after <= c.givenUpAt + 40) << after;
         EXPECT_EQ(verdict, c.verdict);
         if (c.from != Case::ANSWER) {
             EXPECT_GE(x[0].received, int(std::min(c.givenUpAt, bound) / 1000)) << "it answered";
@@ -807,6 +811,117 @@ TEST_F(LinkSession, AHostGivesUpACallerThatShowsNoSignOfAPlayerOrStopsAnswering)
             } else {
                 EXPECT_EQ(LINK_SetupGivenUp(), 0);
             }
+            LINK_Attach(nullptr);
+        }
+        LINK_LoopbackDestroy(pair);
+    }
+}
+
+// A machine that stands still (its system stopped it, or a load held it up) at any moment of
+// the set-up, on either screen, confirmed or not, costs neither side the game: over the
+// in-process double on the manual clock, the host's standstill is a jump of the clock
+// between two of its steps, its message to the caller in flight and the caller's answer
+// taken only after the host's first look on waking; the caller's is a stretch of the host's
+// steps with no answer. Up to LINK_STANDSTILLSECONDS either way the two confirm and play; a
+// caller silent longer is given up as a silent one and reads so.
+TEST_F(LinkSession, AHostKeepsItsCallerThroughAStandstillOfEitherMachine) {
+    LINK_Close();
+    timermanual(1);
+    struct RealClockAfter {
+        ~RealClockAfter() {
+            LINK_Attach(nullptr);
+            timermanual(0);
+        }
+    } realClockAfter;
+    const auto ms = [] { return plat_clock()->now() / PLAT_MS; };
+    const uint64_t still = uint64_t(LINK_STANDSTILLSECONDS) * 1000;
+    struct Case {
+        const char *what;
+        int screen;           // 0 the game set-up, 1 the controllers
+        bool hostStands;      // the host stands still, else the caller
+        uint64_t at, seconds; // ms into the screen when it stops, and for how long
+        bool hostConfirmed;   // the host's player confirmed before it (else after)
+        bool givenUp;         // the caller is given up as silent
+    };
+    const Case cases[] = {
+        {"the host stopped 12 s, 25 s into the set-up", 0, true, 25000, 12000, false, false},
+        {"the host stopped 20 s, 25 s into the set-up", 0, true, 25000, still, false, false},
+        {"the host stopped 20 s, confirmed, on the set-up", 0, true, 5000, still, true, false},
+        {"the host stopped 12 s on the controllers screen", 1, true, 3000, 12000, false, false},
+        {"the host stopped 20 s, confirmed, on the controllers", 1, true, 3000, still, true, false},
+        {"the caller stopped 12 s on the set-up", 0, false, 25000, 12000, false, false},
+        {"the caller stopped 20 s on the set-up", 0, false, 25000, still, true, false},
+        {"the caller stopped 20 s on the controllers screen", 1, false, 3000, still, false, false},
+        {"the host stopped 5 minutes, 25 s into the set-up", 0, true, 25000, 300000, false, false},
+        {"the caller stopped 35 s on the set-up", 0, false, 25000, 35000, false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        LINK_Loopback *pair = LINK_LoopbackCreate(0);
+        LINK_CallerTaken();
+        LINK_SetupExchange x[2];
+        int played = 0, verdict = 0;
+        uint64_t stopAt = 0, failedAt = 0;
+        for (int screen = 0; screen < 2 && !verdict; screen++) {
+            for (int side = 0; side < 2; side++) {
+                std::memset(static_cast<void *>(&x[side]), 0, sizeof x[side]);
+                LINK_SetupStart(&x[side], screen ? LINKMSG_CONTROLLERSETUP : LINKMSG_GAMESETUP,
+                                side == 0);
+                x[side].mine.controllers.side[0] = side;
+                x[side].mine.controllers.devices[0] = 1;
+            }
+            const uint64_t screenAt = ms();
+            const bool stops = screen == c.screen;
+            LINK_CallerWatch watch;
+            LINK_WatchCaller(&watch);
+            bool done = false, stood = false;
+            while (!done && !verdict && ms() - screenAt < 600000) {
+                const uint64_t now = ms() - screenAt, over = c.at + c.seconds + 2000;
+                // Both confirm only after the standstill (the host's player before it when
+                // the case says so), so that the screen is still open when it comes.
+                x[0].ownReady = !stops || now >= over || (c.hostConfirmed && now >= 1000);
+                x[1].ownReady = !stops || now >= over;
+                const bool callerStill =
+                    stops && !c.hostStands && now >= c.at && now < c.at + c.seconds;
+                if (!callerStill) {
+                    LINK_Attach(LINK_LoopbackEnd(pair, 1));
+                    ASSERT_GE(LINK_SetupStep(&x[1]), 0);
+                    LINK_Attach(nullptr);
+                }
+                LINK_Attach(LINK_LoopbackEnd(pair, 0));
+                done = LINK_SetupStep(&x[0]) == 1;
+                if (!done && stops && c.hostStands && !stood && now >= c.at) {
+                    // The host stops right after its step: its message is out, and the
+                    // caller's answer comes after the host's first look on waking.
+                    stood = true;
+                    stopAt = ms();
+                    plat_clockadvance(c.seconds);
+                    done = LINK_SetupStep(&x[0]) == 1;
+                }
+                if (!done && (verdict = LINK_CallerFailed(&watch, &x[0])) != 0) failedAt = ms();
+                if (!stopAt && callerStill) stopAt = ms();
+                LINK_Attach(nullptr);
+                plat_clockadvance(10);
+            }
+            played += done ? 1 : 0;
+        }
+        if (!c.givenUp) {
+            EXPECT_EQ(verdict, 0) << "given up " << (failedAt - stopAt) << " ms after the stop";
+            EXPECT_EQ(played, 2);
+        } else {
+            EXPECT_EQ(verdict, LINK_CALLERSILENT);
+            const uint64_t silent = uint64_t(LINK_CALLERSILENCESECONDS) * 1000;
+            EXPECT_TRUE(failedAt - stopAt >= silent - 1000 && failedAt - stopAt <= silent + 100)
+                << failedAt - stopAt;
+            // The host says why before its close, and the caller, on waking, reads it.
+            LINK_Attach(LINK_LoopbackEnd(pair, 0));
+            EXPECT_EQ(LINK_SetupGiveUp(LINK_GIVENUPSILENT), 1);
+            plat_clockadvance(10); // its way on the line
+            LINK_Attach(LINK_LoopbackEnd(pair, 1));
+            EXPECT_EQ(LINK_SetupStep(&x[1]), -1);
+            EXPECT_EQ(LINK_SetupGivenUp(), LINK_GIVENUPSILENT);
+            EXPECT_STREQ(LINK_GivenUpText(),
+                         "The link to the host went silent; the host gave it up.");
             LINK_Attach(nullptr);
         }
         LINK_LoopbackDestroy(pair);

@@ -951,13 +951,15 @@ class OutputWatch {
 };
 
 // The host's player sees a stranger's team, not his friend's, for 30 s and turns it away at
-// the exit prompt of BACK (before, that ended hosting): the stranger, which answered every
-// set-up message "not ready", is told the host stopped waiting for its set-up; its second
-// call, made before the second copy's, waits behind him; the host's box says it waits again
-// in its own words, and the second copy plays within a minute of the turn-away. Then the
-// same on the controllers screen, a few seconds into it, after the host's player confirmed
-// the set-up (15 s on, when the second copy waits in the line) and a stranger answered it
-// "ready" as a person would.
+// the exit prompt of BACK, which asks whether to turn the caller away and host on (before,
+// it asked whether to leave the link game): the stranger, which answered every set-up
+// message "not ready", is told the host stopped waiting for its set-up; its second call,
+// made before the second copy's, waits behind him; the host's box says it waits again in
+// its own words, and the second copy plays within a minute of the turn-away. Then the same
+// on the controllers screen, a few seconds into it, after the host's player confirmed the
+// set-up (15 s on, when the second copy waits in the line) and a stranger answered it
+// "ready" as a person would. The second copy's set-up screen meanwhile says he waits in the
+// host's line, and his Go on, pressed there, waits for his own set-up and confirms it.
 TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
     const struct {
         const char *what;
@@ -976,11 +978,26 @@ TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
                            {dir + "/guest/out.txt", "qvgame: side 0 lineup"}});
         play(
             hostThroughAStranger(port, false,
-                                 std::string(c.look) + "click BACK\n"
-                                                       "wait node OVEXITPROMPT\n"
-                                                       "click EXITCLOSE\n",
+                                 std::string(c.look) +
+                                     "click BACK\n"
+                                     "wait node OVEXITPROMPT\n"
+                                     "expect text OVEXITPROMPT/TURNAWAY Turn this caller "
+                                     "away?\\nYou go on hosting and take\\nthe next caller "
+                                     "in your line.\n"
+                                     "click EXITCLOSE\n",
                                  1, "DLGTEXT"),
-            guestAfterTheStrangers(port, 400000),
+            guestToSetUp(port) +
+                "wait node INLINEBOX 400000\n"
+                "expect text INLINETEXT The host is setting up a game with another\\ncaller: "
+                "you wait in its line.\n"
+                "click FORWARD\n"
+                "wait node CHATGRPBOTTOM 400000\n"
+                "expect value INLINEBOX -1\n"
+                "wait text 20000 GAMELENTEXT 1 INNING\n"
+                "wait screen 6 20000\n"
+                "wait node LMOUSE\n"
+                "click FORWARD\n" +
+                boxScoreToTheMenu,
             [&] {
                 if (!listening(port) || !holders.call(port, c.answer, 2, Pace{0, {}})) return false;
                 EXPECT_TRUE(waitUntil([&] { return holders.answered(); }, 20));

@@ -37,6 +37,7 @@ struct Peer {
     int hold = 0;
     int giveUpAfter = 0; // as host: after this many answers it says it gave the set-up up, and
                          // closes
+    uint16_t giveUpWord = LINKMSG_GIVENUP; // the ready word it says it with
 } peer;
 
 std::vector<uint8_t> bytesOf(const void *p, size_t n) {
@@ -79,7 +80,7 @@ void peerPoll() {
     if (peer.host && peer.giveUpAfter > 0 && int(peer.heard.size()) >= peer.giveUpAfter) {
         LINKMSG_GameSetup m{};
         m.kind = LINKMSG_GAMESETUP;
-        m.ready = LINKMSG_GIVENUP;
+        m.ready = peer.giveUpWord;
         m.hostVersion = LINKMSG_VERSION;
         LINK_Deliver(&m, int(sizeof m));
         peer.giveUpAfter = -1;
@@ -366,16 +367,37 @@ TEST_F(NetSetup, GuestConfirmingLateLeavesOnlyWithItsReadyAnswer) {
     EXPECT_EQ(peer.heard.back().ready, 1);
 }
 
-// A host that stopped waiting for this guest's set-up says so before it closes: the guest's
-// screen tells its player that, not that the link was lost.
-TEST_F(NetSetup, AGuestGivenUpIsToldTheHostStoppedWaitingForItsSetUp) {
-    as(0);
-    peer.giveUpAfter = 5;
-    run(24, "wait node OVLINKERROR\n"
-            "expect text OVLINKERROR/DLGTEXT The host stopped waiting for your set-up.\n"
-            "click LINKERROROK\n");
-    EXPECT_EQ(FE_screenLoop.chosen, 15);
-    EXPECT_EQ(LINK_SetupGivenUp(), 1);
+// A host that gave this guest's set-up up says why before it closes: it stopped waiting for
+// the set-up, or the guest's link went silent. The guest's screen tells its player that, in
+// the layout's words, not that the link was lost.
+TEST_F(NetSetup, AGuestGivenUpIsToldWhyTheHostGaveItUp) {
+    const struct {
+        uint16_t word;
+        int why;
+        const char *text;
+    } cases[] = {
+        {LINKMSG_GIVENUP, LINK_GIVENUPSETUP, "The host stopped waiting for your set-up."},
+        {LINKMSG_GIVENUPSILENT, LINK_GIVENUPSILENT,
+         "The link to the host went silent,\\nand the host gave it up."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        LINK_Close();
+        LINK_Connect(&linkPeer);
+        const FENET_SetupValues values = peer.values;
+        peer = {};
+        peer.values = values;
+        as(0);
+        peer.giveUpAfter = 5;
+        peer.giveUpWord = c.word;
+        run(24, std::string("wait node OVLINKERROR\n"
+                            "expect text OVLINKERROR/DLGTEXT ") +
+                    c.text +
+                    "\n"
+                    "click LINKERROROK\n");
+        EXPECT_EQ(FE_screenLoop.chosen, 15);
+        EXPECT_EQ(LINK_SetupGivenUp(), c.why);
+    }
 }
 
 // qvgame's link games are set up as these screens set them up. Its host sends what the
