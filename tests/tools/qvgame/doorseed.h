@@ -19,7 +19,9 @@
 // person may touch nothing but his confirmations, reading each screen up to three minutes
 // less a few seconds (the joiner at the program's join screens, the host's player at its host
 // screens); and the program's host's player may turn away each caller whose team is not his
-// friend's once he has looked at it a while, going on hosting.
+// friend's once he has looked at it a while, going on hosting. Either machine of the pair
+// may be stopped by its system up to 20 s at a moment of the set-up or of the game, as a
+// loaded machine stalls a process.
 //
 // What must hold whatever they do: the host ends only when its game ends; the joiner plays
 // that game to its end; both exit 0 with the same box score and trace, or the same event log
@@ -154,6 +156,10 @@ struct Plan {
     // A qvgame machine of the pair (0 the host, 1 the joiner) pauses mid-game, holding its
     // pauseMenu'th manager's menu as its open pause menu holds it for pausems; -1 none.
     int pauseBy = -1, pauseMenu = 0, pausems = 0;
+    // A machine of the pair (0 the host, 1 the joiner) is stopped by its system (SIGSTOP,
+    // then SIGCONT), as a loaded machine stalls a process, stallms after the joiner starts,
+    // for stallLengthms; -1 none.
+    int stallBy = -1, stallms = 0, stallLengthms = 0;
     // The people's own waits (seconds) that the joiner's time to the game may add to the
     // strangers' bound.
     int peopleSeconds() const;
@@ -175,7 +181,8 @@ struct Plan {
 };
 
 inline int Plan::peopleSeconds() const {
-    int ms = confirmms + controlsms + hostControlsms + (hostConfirm == LATE ? hostConfirmms : 0);
+    int ms = confirmms + controlsms + hostControlsms + (hostConfirm == LATE ? hostConfirmms : 0) +
+             (stallBy >= 0 ? stallLengthms : 0);
     for (const Beat &b : beats) ms += b.ms;
     // A rate of 100 runs the set-up's and the menus' frames ten times as long.
     return ms / 1000 + (hostRate == 100 || joinerRate == 100 ? 30 : 0);
@@ -238,6 +245,9 @@ inline std::string Plan::describe() const {
     if (pauseBy >= 0)
         o << "  the " << (pauseBy == 0 ? "host" : "joiner") << " pauses at its menu " << pauseMenu
           << " for " << pausems << " ms\n";
+    if (stallBy >= 0)
+        o << "  the " << (stallBy == 0 ? "host" : "joiner") << "'s machine is stopped " << stallms
+          << " ms after the joiner starts, for " << stallLengthms << " ms\n";
     for (const Stranger &s : strangers) {
         o << "  127.0.0." << int(s.from) << " from " << s.startms << " ms:";
         for (const Step &step : s.script) o << " " << door::describe(step) << ";";
@@ -352,11 +362,22 @@ inline void quietPeople(Plan &p) {
     if (!p.person && f.chance(35)) p.turnAwayms = f.range(5000, 40000);
 }
 
+// A machine of the pair stopped by its system for up to 20 s, at a moment of the set-up or of
+// the game: drawn in two seeds of five (in every seed when QV_DOOR_STALL is set), from a
+// generator of its own, after the others, so that a seed's strangers and people stay.
+inline void stalledMachine(Plan &p) {
+    Draw s{(p.seed * 3 + uint64_t(p.mode)) ^ 0x140a140a140aull};
+    if (!s.chance(40) && !std::getenv("QV_DOOR_STALL")) return;
+    p.stallBy = s.chance(50) ? 0 : 1;
+    p.stallms = s.range(2000, 60000);
+    p.stallLengthms = s.range(3000, int(LINK_STANDSTILLSECONDS) * 1000);
+}
+
 // The plan of a seed; without its people the pair are two qvgame machines at a rate of 1000
 // that play at once, as before the people came; without its quiet people, the people it drew
-// before those came.
+// before those came; without a stalled machine, the people drawn before that came.
 inline Plan plan(uint64_t seed, Mode mode, int strangers, bool withPeople = true,
-                 bool withQuiet = true) {
+                 bool withQuiet = true, bool withStall = true) {
     Plan p;
     p.seed = seed;
     p.mode = mode;
@@ -401,6 +422,7 @@ inline Plan plan(uint64_t seed, Mode mode, int strangers, bool withPeople = true
     if (withPeople) {
         people(p);
         if (withQuiet) quietPeople(p);
+        if (withStall) stalledMachine(p);
     }
     return p;
 }
@@ -887,8 +909,8 @@ inline std::string personJoiner(int port, int seconds, const Plan &plan) {
         // His team at the program's host, whose player knows his friend by it, as he
         // arrives; then nothing but his confirmations.
         if (plan.mode == MENUS) s += joinerTeam(friendPlace) + "sleep 1000\nidle 20\n";
-        return s + "wait text " + bound + " GAMELENTEXT 1 INNING\n" +
-               "sleep " + std::to_string(plan.confirmms) +
+        return s + "wait text " + bound + " GAMELENTEXT 1 INNING\n" + "sleep " +
+               std::to_string(plan.confirmms) +
                "\n"
                "click FORWARD\n"
                "wait screen 6 " +
@@ -1077,6 +1099,7 @@ inline std::string run(const Plan &plan, bool strict = false) {
     Clock::time_point killedAt{};
     bool killed = false;
     int hostStatus = -2, guestStatus = -2;
+    int stall = 0; // the stalled machine: 0 not yet stopped, 1 stopped, 2 going again (or none)
     const int budget = qvtest::wallbudget(boundSeconds + gameSeconds) * 10;
     // A host whose player never confirms keeps the joiner waiting on him.
     const bool never = plan.mode == MENUS && plan.hostConfirm == NEVER;
@@ -1099,6 +1122,19 @@ inline std::string run(const Plan &plan, bool strict = false) {
         if (guest.pid <= 0 && guestStatus == -2 && since >= plan.joinerms) {
             guest = plan.person ? startPerson() : start(g, dir + "/guest.out", env);
             guestStart = Clock::now();
+        }
+        // The stalled machine: stopped at its moment, started again after its while.
+        if (plan.stallBy >= 0 && guest.pid > 0 && stall < 2) {
+            const pid_t pid = plan.stallBy == 0 ? host.pid : guest.pid;
+            const auto fromJoiner = Clock::now() - guestStart;
+            if (stall == 0 && fromJoiner >= std::chrono::milliseconds(plan.stallms) &&
+                hostStatus == -2 && guestStatus == -2) {
+                stall = kill(pid, SIGSTOP) == 0 ? 1 : 2;
+            } else if (stall == 1 &&
+                       fromJoiner >= std::chrono::milliseconds(plan.stallms + plan.stallLengthms)) {
+                kill(pid, SIGCONT);
+                stall = 2;
+            }
         }
         if (never && guestStatus != -2) {
             guestEnded = std::chrono::duration<double>(Clock::now() - guestStart).count();

@@ -11,7 +11,8 @@ struct DoorSeeded {
     uint64_t seed;
     bool people = true; // the pair as people (else two qvgame machines that play at once)
     // The people drawn before the quiet ones came (those who touch nothing but their
-    // confirmations, and a host's player who turns callers away): each seed as it ran then.
+    // confirmations, and a host's player who turns callers away): each seed as it ran then,
+    // and with no machine stalled unless QV_DOOR_STALL asks for one.
     bool quiet = false;
 };
 
@@ -24,7 +25,8 @@ TEST_P(DoorSeeds, TheHostWaitsOnAndThePairPlaysTheSameGame) {
     const DoorSeeded s = GetParam();
     for (const uint64_t seed : door::seeds({s.seed})) {
         const std::string report =
-            door::run(door::plan(seed, s.mode, door::strangersOf(seed), s.people, s.quiet));
+            door::run(door::plan(seed, s.mode, door::strangersOf(seed), s.people, s.quiet,
+                                 std::getenv("QV_DOOR_STALL") != nullptr));
         EXPECT_TRUE(report.empty()) << report;
     }
 }

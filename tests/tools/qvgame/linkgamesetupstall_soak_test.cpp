@@ -34,7 +34,7 @@ class SetUpStall : public TwoCopies, public ::testing::WithParamInterface<Stop> 
                  i < 3000 && output("host").find("chat heard \"here\"") == std::string::npos; i++)
                 usleep(100000);
             sleep(unsigned(after));
-            const pid_t pid = s.host ? host.pid : guest.pid;
+            const pid_t pid = s.host ? hostPid.load() : guest.pid;
             if (pid <= 0 || kill(pid, SIGSTOP) != 0) return;
             sleep(unsigned(s.seconds));
             kill(pid, SIGCONT);
@@ -45,8 +45,15 @@ class SetUpStall : public TwoCopies, public ::testing::WithParamInterface<Stop> 
         if (stopper.joinable()) stopper.join();
         TwoCopies::TearDown();
     }
+    // Whether the host listens; and its process, kept for the stop (play's wait for it
+    // forgets it as it begins).
+    bool hostListens(int port) {
+        hostPid.store(host.pid);
+        return listening(port);
+    }
     std::thread stopper;
     std::atomic<int> stopped{0};
+    std::atomic<pid_t> hostPid{-1};
 };
 
 // The host sets one inning and waits for the joiner's line; the joiner, once the inning is
@@ -82,7 +89,7 @@ TEST_P(SetUpStall, KeepsThePairAndTheyPlay) {
     ASSERT_GT(port, 0);
     stopLater(s, s.controllers ? 8 : 25);
     play(
-        hostScript(port, s.controllers), guestScript(port), [&] { return listening(port); }, 600);
+        hostScript(port, s.controllers), guestScript(port), [&] { return hostListens(port); }, 600);
     stopper.join();
     EXPECT_EQ(stopped.load(), 1) << "the machine was never stopped";
     EXPECT_EQ(hostOut.find(wentBack), std::string::npos) << hostOut;
@@ -132,7 +139,7 @@ TEST_F(SetUpStall, AJoinerSilentLongerThanTheHostWaitsIsToldItsLinkWentSilent) {
                               "click BACK\n"
                               "wait screen 2\n";
     play(
-        host, guest, [&] { return listening(port); }, 300);
+        host, guest, [&] { return hostListens(port); }, 300);
     stopper.join();
     EXPECT_EQ(stopped.load(), 1);
     EXPECT_NE(hostOut.find(wentBack), std::string::npos) << hostOut;
