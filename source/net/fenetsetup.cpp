@@ -37,6 +37,7 @@ namespace {
 FENET_SetupState S;
 LINK_SetupExchange X;
 int host = 0;
+bool inLine = false; // a joiner the host has not spoken to: it waits in the host's line
 
 // The options, kept for the run of the program; only the host changes them.
 FE_SpinnerDef spinners[FENET_OPTIONS] = {
@@ -156,6 +157,7 @@ void closeChat() {
 }
 
 void onChatButton(FELAYOUTSTRUCT *) {
+    if (inLine) return; // the host has not taken this call: nobody to chat with yet
     FE_PlaySound(FE_SND_UNLOAD);
     FELAYOUTSTRUCT *group = sideNode("CHATGRP", true);
     if (!group) return;
@@ -448,6 +450,7 @@ void FENET_WriteGameOptions(const int32_t options[FENET_OPTIONS], int homeTeam) 
 
 int FENET_GameSetupScreen(int) {
     S = {};
+    inLine = false;
     host = CONTROLLER_GetLinkRole() == 1 ? 1 : 0;
     if (!FE_OpenScreen("znetwork", "network.fel")) return 0;
     FE_quitCheck = 0;
@@ -504,10 +507,12 @@ int FENET_GameSetupScreen(int) {
     const uint32_t entered = readticks();
     for (bool done = false; !done;) {
         // A joiner that the host has not spoken to waits in the host's line, behind the
-        // caller the host is busy with: the set-up is not its own yet. What its player presses
-        // meanwhile waits for it (the screen does not read it), but for Esc, which leaves the
-        // line. The box saying so shows once the wait is longer than a take's moment.
-        const bool inLine = !host && X.received == 0 && S.state != 4 && LINK_InHostsLine();
+        // caller the host is busy with: the set-up is not its own yet. Its player's own
+        // choices (his team, its ranking, the volumes) take effect as ever and go with his
+        // first answer; what would reach the host, his confirmation and the chat, waits for
+        // his own set-up. Esc leaves the line. The box saying so shows once the wait is
+        // longer than a take's moment.
+        inLine = !host && X.received == 0 && S.state != 4 && LINK_InHostsLine();
         if (inLine != shown("INLINEBOX") &&
             (!inLine || ticksince(entered) >= uint32_t(timerrate() > 0 ? timerrate() : 100))) {
             inLine ? FE_ShowNodeByName(FE_root, "INLINEBOX")
@@ -519,7 +524,7 @@ int FENET_GameSetupScreen(int) {
             flushkeys();
             S.state = 4;
         }
-        if (S.state != 4 && !inLine) {
+        if (S.state != 4) {
             const int32_t code = FE_PollInput();
             if (code != FE_CODE_TEXTENTER) FE_DispatchInput(code);
             if (code == FE_CODE_TEXTENTER) {
@@ -530,7 +535,7 @@ int FENET_GameSetupScreen(int) {
                 openOverlay(node("OVEXITPROMPT"));
                 // A direct host's Yes turns its caller away and hosts on (below).
                 FENET_SayExitPrompt(S.openOverlay, tcpHost && LINK_session.type == LINK_TCP);
-            } else if (code == FE_NAV_FORWARD && S.state != 3) {
+            } else if (code == FE_NAV_FORWARD && S.state != 3 && !inLine) {
                 FE_PlaySound(FE_SND_UNLOAD);
                 S.state = 1;
                 openOverlay(node("OVWAITING"));

@@ -959,7 +959,8 @@ class OutputWatch {
 // on the controllers screen, a few seconds into it, after the host's player confirmed the
 // set-up (15 s on, when the second copy waits in the line) and a stranger answered it
 // "ready" as a person would. The second copy's set-up screen meanwhile says he waits in the
-// host's line, and his Go on, pressed there, waits for his own set-up and confirms it.
+// host's line: his own team changes there and keeps its place, while his Go on does not
+// confirm a set-up that is not his yet.
 TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
     const struct {
         const char *what;
@@ -983,17 +984,23 @@ TEST_F(TwoCopies, TheHostsPlayerTurnsAStrangerAwayAndPlaysTheJoinerBehindIt) {
                                      "wait node OVEXITPROMPT\n"
                                      "expect text OVEXITPROMPT/TURNAWAY Turn this caller "
                                      "away?\\nYou go on hosting and take\\nthe next caller "
-                                     "in your line.\n"
+                                     "in line.\n"
                                      "click EXITCLOSE\n",
                                  1, "DLGTEXT"),
             guestToSetUp(port) +
                 "wait node INLINEBOX 400000\n"
-                "expect text INLINETEXT The host is setting up a game with another\\ncaller: "
+                "expect text INLINETEXT The host is setting up a game with\\nanother caller: "
                 "you wait in its line.\n"
+                "click SBRANKTOP/SB_RIGHT\n"
                 "click FORWARD\n"
+                "idle 30\n"
+                "expect value OVWAITING -1\n"
+                "expect text TEXTRANKTOP RANK 23rd\n"
                 "wait node CHATGRPBOTTOM 400000\n"
                 "expect value INLINEBOX -1\n"
+                "expect text TEXTRANKTOP RANK 23rd\n"
                 "wait text 20000 GAMELENTEXT 1 INNING\n"
+                "click FORWARD\n"
                 "wait screen 6 20000\n"
                 "wait node LMOUSE\n"
                 "click FORWARD\n" +
