@@ -509,9 +509,9 @@ int FENET_GameSetupScreen(int) {
         // A joiner that the host has not spoken to waits in the host's line, behind the
         // caller the host is busy with: the set-up is not its own yet. Its player's own
         // choices (his team, its ranking, the volumes) take effect as ever and go with his
-        // first answer; what would reach the host, his confirmation and the chat, waits for
-        // his own set-up. Esc leaves the line. The box saying so shows once the wait is
-        // longer than a take's moment.
+        // first answer; what would reach the host, his confirmation and the chat, does
+        // nothing until the host takes his call. Esc leaves the line. The box saying so
+        // shows once the wait is longer than a take's moment.
         inLine = !host && X.received == 0 && S.state != 4 && LINK_InHostsLine();
         if (inLine != shown("INLINEBOX") &&
             (!inLine || ticksince(entered) >= uint32_t(timerrate() > 0 ? timerrate() : 100))) {
