@@ -60,22 +60,27 @@ class SetUpStall : public TwoCopies, public ::testing::WithParamInterface<Stop> 
 // set, says "here" and confirms. On the set-up screen the host's player reads on past the
 // stop before he confirms; on the controllers screen he confirms the set-up at once and
 // reads the controllers past the stop.
-std::string hostScript(int port, bool controllers) {
+std::string hostToOneInning(int port) {
     std::string s = hostToSetUp(port);
     for (int i = 0; i < 4; i++) s += "click GAMELENDOWN\nidle 1\n";
-    s += "expect text GAMELENTEXT 1 INNING\n"
-         "wait text 200000 CHAT2TOP here\n";
+    return s + "expect text GAMELENTEXT 1 INNING\n"
+               "wait text 200000 CHAT2TOP here\n";
+}
+std::string hostScript(int port, bool controllers) {
+    std::string s = hostToOneInning(port);
     if (controllers) s += "click FORWARD\nwait screen 6 60000\nwait node RMOUSE\n";
     s += "sleep 60000\n";
     if (!controllers) s += "click FORWARD\nwait screen 6 60000\nwait node RMOUSE\n";
     return s + "click FORWARD\n" + boxScoreToTheMenu;
 }
+std::string guestToHere(int port) {
+    return guestToSetUp(port) + "wait text 200000 GAMELENTEXT 1 INNING\n"
+                                "click CHATBUTTON\n"
+                                "type here\n"
+                                "click SENDTOP\n";
+}
 std::string guestScript(int port) {
-    return guestToSetUp(port) +
-           "wait text 200000 GAMELENTEXT 1 INNING\n"
-           "click CHATBUTTON\n"
-           "type here\n"
-           "click SENDTOP\n"
+    return guestToHere(port) +
            "click FORWARD\n"
            "wait screen 6 400000\n"
            "wait node LMOUSE\n"
@@ -115,22 +120,15 @@ TEST_F(SetUpStall, AJoinerSilentLongerThanTheHostWaitsIsToldItsLinkWentSilent) {
     const int port = wholelink::freeport(false);
     ASSERT_GT(port, 0);
     stopLater(Stop{"", false, 40, false}, 5);
-    std::string host = hostToSetUp(port);
-    for (int i = 0; i < 4; i++) host += "click GAMELENDOWN\nidle 1\n";
-    host += "wait text 200000 CHAT2TOP here\n"
-            "wait screen 18 200000\n"
-            "wait node CALLERWENT\n"
-            "key ESCAPE\n"
-            "idle 30\n"
-            "click BACK\n"
-            "wait screen 15 60000\n"
-            "click BACK\n"
-            "wait screen 2\n";
-    const std::string guest = guestToSetUp(port) +
-                              "wait text 200000 GAMELENTEXT 1 INNING\n"
-                              "click CHATBUTTON\n"
-                              "type here\n"
-                              "click SENDTOP\n"
+    const std::string host = hostToOneInning(port) + "wait screen 18 200000\n"
+                                                     "wait node CALLERWENT\n"
+                                                     "key ESCAPE\n"
+                                                     "idle 30\n"
+                                                     "click BACK\n"
+                                                     "wait screen 15 60000\n"
+                                                     "click BACK\n"
+                                                     "wait screen 2\n";
+    const std::string guest = guestToHere(port) +
                               "wait node OVLINKERROR 400000\n"
                               "expect text OVLINKERROR/DLGTEXT The link to the host went "
                               "silent,\\nand the host gave it up.\n"
