@@ -1206,6 +1206,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         if (EMANAGER_journal.lookForsRetaken > 0)
             std::printf("; %d look-fors counted again, having crossed a pitching change",
                         EMANAGER_journal.lookForsRetaken);
+        if (EMANAGER_journal.autosRetaken > 0)
+            std::printf("; %d computer's calls made again, having crossed a pitching change",
+                        EMANAGER_journal.autosRetaken);
         std::printf("\n");
     }
     CONTROLLER_lockstep.readPair = devicepair;
