@@ -101,16 +101,18 @@ int managedside() {
 }
 
 // The calls of one menu that read what the other side's calls change: the batting side's
-// look-for counts the kinds of the pitcher on the mound, which the fielding side's pitching
-// change replaces. Each machine applies its own calls at once and the other's on arrival;
-// where a look-for and a pitching change were each sent before the other machine's had
-// arrived, the two machines applied them in opposite orders (they crossed). Every 24-byte
-// message of a menu carries, in its word at offset 2, one more than the number of the other
-// machine's messages its sender had taken in this menu (0: a copy that does not say), so
-// each machine knows both orders.
+// look-for counts the kinds of the pitcher on the mound, and its computer's call (the AUTO
+// button, 116) reads his hand, which the fielding side's pitching change replaces. Each
+// machine applies its own calls at once and the other's on arrival; where such a call and
+// a pitching change were each sent before the other machine's had arrived, the two
+// machines applied them in opposite orders (they crossed). Every 24-byte message of a menu
+// carries, in its word at offset 2, one more than the number of the other machine's
+// messages its sender had taken in this menu (0: a copy that does not say), so each machine
+// knows both orders.
+enum CallKind { OTHER, LOOKFOR, PITCHER, AUTO, BATTERCALL };
 struct Crossing {
     bool own;      // sent by this machine, or taken from the other
-    bool lookFor;  // a look-for, or a pitching change
+    CallKind kind; // a look-for, a pitching change or the computer's call
     int32_t n;     // its place among its sender's messages of this menu, from 1
     int32_t taken; // the other machine's messages its sender had taken when it sent it
 };
@@ -120,29 +122,52 @@ struct MenuOrder {
     bool full;              // more calls than the book holds
     int count;
     Crossing calls[64];
+    // The menu's last computer's call, by this machine or the other, and the batter's calls
+    // its sender made after it: each once, in the order of its last making (a batter's call
+    // sets fields to values of its own, so only its last making counts).
+    bool autoMade, autoOwn;
+    int afterAuto;
+    int32_t callsAfterAuto[16];
 };
 MenuOrder order{};
 
-// A look-for (its command) or a change of the fielding side's pitcher (a move to the mound).
-int crossingkind(const uint8_t *m) {
+// What a menu's message is to the crossing rule: a look-for or the computer's call (their
+// commands), a change of the fielding side's pitcher (a move to the mound), a batter's call
+// (swing, bunt or strategy).
+CallKind crossingkind(const uint8_t *m) {
     const int kind = m[0] | m[1] << 8;
     if (kind == EMANAGER_MSG_COMMAND) {
         const int32_t id = get32(m + 8);
-        return id >= 4096 && id <= 4607 ? 1 : 0;
+        if (id >= 4096 && id <= 4607) return LOOKFOR;
+        if (id == 116) return AUTO;
+        return STRATEGY_IsBatterCall(id) ? BATTERCALL : OTHER;
     }
     if (kind == EMANAGER_MSG_SUBSTITUTE || kind == EMANAGER_MSG_PITCHCHANGE)
-        return get32(m + 16) == 1 && get32(m + 12) != (GAME_state[GAME_BATTINGSIDE] & 1) ? 2 : 0;
-    return 0;
+        return get32(m + 16) == 1 && get32(m + 12) != (GAME_state[GAME_BATTINGSIDE] & 1) ? PITCHER
+                                                                                         : OTHER;
+    return OTHER;
+}
+
+void notebattercall(int32_t id) {
+    int &n = order.afterAuto;
+    int32_t *calls = order.callsAfterAuto;
+    n = int(std::remove(calls, calls + n, id) - calls);
+    if (n < int(std::size(order.callsAfterAuto))) calls[n++] = id;
 }
 
 void notecall(const uint8_t *m, bool own, int32_t n, int32_t taken) {
-    const int kind = crossingkind(m);
-    if (!kind) return;
+    const CallKind kind = crossingkind(m);
+    if (kind == OTHER) return;
+    if (kind == BATTERCALL) {
+        if (order.autoMade && own == order.autoOwn) notebattercall(get32(m + 8));
+        return;
+    }
+    if (kind == AUTO) order.autoMade = true, order.autoOwn = own, order.afterAuto = 0;
     if (order.count == int(std::size(order.calls))) {
         order.full = true;
         return;
     }
-    order.calls[order.count++] = {own, kind == 1, n, taken};
+    order.calls[order.count++] = {own, kind, n, taken};
 }
 
 bool sendbytes(const uint8_t *bytes, int length) {
@@ -744,27 +769,35 @@ void showmenu() {
 
 // The look-for in force holds the count of the pitch kinds its pitcher throws, which the
 // batter's guess reads; the count is the one taken when the look-for was applied, also when
-// the pitcher changes later. Only where the menu's last look-for and a pitching change of
-// the other machine crossed (each machine applied them in another order, so each counted
-// another pitcher's kinds) is the count taken again once both are ready, from the pitcher
-// who throws next: the same on both machines. Both machines hold every call of the menu by
-// then and decide alike.
+// the pitcher changes later. The computer's call, likewise, is made against the pitcher on
+// the mound when it is applied (a switch hitter's box). Only where the menu's last such call
+// and a pitching change of the other machine crossed (each machine applied them in another
+// order, so each read another pitcher) is it taken again once both are ready, against the
+// pitcher who throws next: the same on both machines. Both machines hold every call of the
+// menu by then and decide alike.
 bool crossed(const Crossing &mine, const Crossing &theirs) {
     return mine.taken < theirs.n && theirs.taken < mine.n;
 }
 
-void retakelookfor() {
-    if (!EMANAGER_crossingCheck || order.unstamped) return;
+// Whether the menu's last call of a kind crossed a pitching change of the other machine; a
+// book too full to tell says it did, on both machines alike.
+bool crossedpitchingchange(CallKind kind) {
+    if (!EMANAGER_crossingCheck || order.unstamped) return false;
+    if (order.full) return true;
     const Crossing *last = nullptr;
     for (int i = 0; i < order.count; i++)
-        if (order.calls[i].lookFor) last = &order.calls[i];
-    bool retake = order.full;
-    for (int i = 0; i < order.count && last && !retake; i++) {
+        if (order.calls[i].kind == kind) last = &order.calls[i];
+    for (int i = 0; i < order.count && last; i++) {
         const Crossing &c = order.calls[i];
-        if (c.lookFor || c.own == last->own) continue;
-        retake = last->own ? crossed(*last, c) : crossed(c, *last);
+        if (c.kind == PITCHER && c.own != last->own &&
+            (last->own ? crossed(*last, c) : crossed(c, *last)))
+            return true;
     }
-    if (!retake) return;
+    return false;
+}
+
+void retakelookfor() {
+    if (!crossedpitchingchange(LOOKFOR)) return;
     const STRATEGY_State &s = STRATEGY_state;
     if (s.lookForCommand < 4096 || s.lookForCommand > 4607) return;
     int kinds[ATBAT_LISTLENGTH];
@@ -775,8 +808,23 @@ void retakelookfor() {
     }
 }
 
+// The computer's call made again, with the draws the click took, and the batter's calls its
+// sender made after it over it again.
+void retakeauto() {
+    if (!order.autoMade || !crossedpitchingchange(AUTO) || EMANAGER_JournalSkips()) return;
+    for (int i = -1; i < order.afterAuto; i++) {
+        const int id = i < 0 ? 116 : order.callsAfterAuto[i];
+        applycommand(id);
+        EMANAGER_JournalNote(EMANAGER_MSG_COMMAND, id, 0, 0, 0);
+    }
+    EMANAGER_journal.autosRetaken++;
+}
+
 void closemenu() {
-    if (linkgame()) retakelookfor();
+    if (linkgame()) {
+        retakelookfor();
+        retakeauto();
+    }
     MANAGE_TakeHeldBoxEntry();
     S.peerReady = 0;
     for (int w : {EMANAGER_WIDGET("OFFSTART"), EMANAGER_WIDGET("DEFSTART")})

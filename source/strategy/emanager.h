@@ -237,5 +237,7 @@ void EMANAGER_HalfInningRefresh();
 struct EMANAGER_Journal {
     int32_t menusOpened, menusClosed, starts, sent, received, refused, desyncs, loadFailures;
     int32_t lookForsRetaken; // look-fors counted again after crossing a pitching change
+    int32_t autosRetaken;    // computer's calls made again after crossing a pitching change
+    int32_t chatLines;       // chat lines this machine sent
 };
 extern EMANAGER_Journal EMANAGER_journal;

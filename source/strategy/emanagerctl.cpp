@@ -713,6 +713,13 @@ void EMANAGER_SetTextColours(int text, int background) {
 
 namespace {
 
+// The line last said on either machine, shown for five seconds of the clock.
+void showchatline(const char *text) {
+    settext(W("REMOTECHAT"), text);
+    FE_ShowNode(node(W("REMOTECHATGRP")));
+    S.chatTimer = EMANAGER_ShownUntil(5);
+}
+
 void closechat() {
     FE_HideNode(node(W("LOCALCHATGRP")));
     if (FE_GetEditNode() == node(W("LOCALCHAT"))) FE_EndTextEdit(0);
@@ -751,16 +758,23 @@ int EMANAGER_SendChat() {
     }
     uint8_t message[EMANAGER_CHATBYTES] = {EMANAGER_MSG_CHAT, 0};
     std::memcpy(message + 2, text, std::strlen(text) + 1);
-    // The line is sent and the entry closes: an empty entry left open stands over the
-    // panels' figures until the chat button is pressed again. The button opens a new one.
+    const int sent = GAME_linkGame && !LINK_IsBroken() &&
+                             LINK_SendData(message, EMANAGER_CHATBYTES) == EMANAGER_CHATBYTES
+                         ? 1
+                         : 0;
+    // The sender reads his line where the other machine shows it, for as long; the entry
+    // is emptied and typing goes on (the entry key ended it) until the chat button or an
+    // empty line closes it.
+    if (sent) {
+        showchatline(text);
+        EMANAGER_journal.chatLines++;
+    }
     line->textBuf[0] = 0;
     line->text = line->textBuf;
-    closechat();
+    if (FE_GetEditNode() != line) FE_BeginTextEdit(line);
+    EMANAGER_textEntry = 1;
     invalidate(line);
-    return GAME_linkGame && !LINK_IsBroken() &&
-                   LINK_SendData(message, EMANAGER_CHATBYTES) == EMANAGER_CHATBYTES
-               ? 1
-               : 0;
+    return sent;
 }
 
 const char *const *EMANAGER_ChatHitNodes(int *count) {
@@ -774,11 +788,7 @@ const char *const *EMANAGER_ChatHitNodes(int *count) {
     return EMANAGER_chatDefenceNodes;
 }
 
-void EMANAGER_ShowPeerChat(const char *text) {
-    settext(W("REMOTECHAT"), text);
-    FE_ShowNode(node(W("REMOTECHATGRP")));
-    S.chatTimer = EMANAGER_ShownUntil(5);
-}
+void EMANAGER_ShowPeerChat(const char *text) { showchatline(text); }
 
 int32_t EMANAGER_ShownUntil(int seconds) {
     const int rate = timerrate() > 0 ? timerrate() : 100;

@@ -463,11 +463,13 @@ void EMANAGER_Scoreboard();
 const char *EMANAGER_InningSuffix(int inning);
 void EMANAGER_SetTextColours(int text, int background);
 // The link game's chat line: the chat button opens and closes it; the entry key sends the
-// line typed (an empty one closes it; 1 when sent); the peer's line is shown for a while.
+// line typed, shows it to its sender as the peer shows it, empties the entry and typing goes
+// on (an empty line closes it; 1 when sent); the peer's line is shown for a while.
 void EMANAGER_ChatButton();
 int EMANAGER_SendChat();
-// The peer's chat line shows for five seconds of the clock, whatever the game does meanwhile
-// (a link game's menu holds the game's ticks); HidePeerChat hides it once they have passed.
+// The peer's chat line (and the line this machine sent last) shows for five seconds of the
+// clock, whatever the game does meanwhile (a link game's menu holds the game's ticks);
+// HidePeerChat hides it once they have passed.
 void EMANAGER_ShowPeerChat(const char *text);
 void EMANAGER_HidePeerChat();
 // The clock's time a notice shown now for the given seconds ends (never 0), and whether

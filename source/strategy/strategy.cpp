@@ -218,6 +218,10 @@ int STRATEGY_ApplyCommand(int id) {
     return 1;
 }
 
+int STRATEGY_IsBatterCall(int id) {
+    return (id >= 2 && id <= 6) || (id >= 8 && id <= 12) || (id >= 53 && id <= 57) ? 1 : 0;
+}
+
 int STRATEGY_ChosenCommand(int head) {
     const STRATEGY_State &s = STRATEGY_state;
     const int call = s.STRATEGY_offense;

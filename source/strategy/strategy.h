@@ -102,6 +102,10 @@ extern const uint16_t STRATEGY_outfieldPresetIds[18];
 // Commands: apply one (always 1), the choice in force of a group's head.
 int STRATEGY_ApplyCommand(int id);
 int STRATEGY_ChosenCommand(int head);
+// 1 for a batter's call (the swing, bunt and strategy choices 2..6, 8..12, 53..57): it sets
+// the offensive call, and a swing its swing kind and flags, to values of its own, reading
+// nothing.
+int STRATEGY_IsBatterCall(int id);
 void STRATEGY_AlignmentIds();
 void STRATEGY_SwapHalves();
 

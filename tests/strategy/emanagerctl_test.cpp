@@ -18,6 +18,7 @@
 #include "mouse.h"
 #include "pause.h"
 #include "timer.h"
+#include "window.h"
 
 #include <unistd.h>
 #include <algorithm>
@@ -366,38 +367,76 @@ void chatpeersent(const uint8_t *data, int length) { chatsent.emplace_back(data,
 void chatpeerpoll() {}
 const LINK_Peer chatpeer = {chatpeersent, chatpeerpoll};
 
-TEST_F(Controls, TheChatLineSendsWhatWasTypedAndAnEmptyLineCloses) {
+// Lines typed on the chat line of the open menu, each ended by the entry key: each is sent,
+// shown to its sender as the other machine shows it, and the emptied entry takes the next;
+// an empty line closes it, and so does the menu's closing.
+TEST_F(Controls, TheChatLineSendsEachLineShowsItToItsSenderAndAnEmptyLineCloses) {
+    initkey();
+    FE_InitMenuInput(&FE_menuInput);
     LINK_Connect(&chatpeer);
     GAME_linkGame = 1;
     chatsent.clear();
+    tickcount.store(7000);
+    EMANAGER_state.subState = EMANAGER_SUB_MENU;
     FE_HideNode(at("LOCALCHATGRP")); // as the overlay's load leaves it
+    FE_HideNode(at("REMOTECHATGRP"));
     click("OFFCHATBUTTON");
     EXPECT_GE(face("LOCALCHATGRP"), 0);
     EXPECT_EQ(EMANAGER_state.chatOpen, 1);
     EXPECT_EQ(FE_GetEditNode(), at("LOCALCHAT"));
-    // Typed as the text entry types: the line and its cursor.
-    std::snprintf(at("LOCALCHAT")->textBuf, FE_TEXTSIZE, "%s", "hold the runner_");
-    EXPECT_EQ(EMANAGER_SendChat(), 1);
-    ASSERT_EQ(chatsent.size(), 1u);
-    ASSERT_EQ(chatsent[0].size(), size_t(EMANAGER_CHATBYTES));
-    EXPECT_EQ(chatsent[0][0], EMANAGER_MSG_CHAT);
-    EXPECT_STREQ(reinterpret_cast<const char *>(chatsent[0].data() + 2), "hold the runner");
-    // The entry closes with its line sent: it stood open and empty over the panels' figures.
+    // Typed as a person types: a key a frame is taken, the entry key acts a frame later.
+    const auto type = [](const std::string &line) {
+        const size_t before = chatsent.size();
+        for (const char c : line) queuekey(uint8_t(c), 0, 0);
+        queuekey(13, 0, 0);
+        for (int frame = 0;
+             frame < int(line.size()) + 6 && chatsent.size() == before && EMANAGER_state.chatOpen;
+             frame++)
+            EMANAGER_Update();
+        return chatsent.size() > before
+                   ? std::string(reinterpret_cast<const char *>(chatsent.back().data() + 2))
+                   : std::string();
+    };
+    for (const std::string line : {"hold the runner", "2 outs, 3-1!"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(type(line), line);
+        ASSERT_EQ(chatsent.back().size(), size_t(EMANAGER_CHATBYTES));
+        EXPECT_EQ(chatsent.back()[0], EMANAGER_MSG_CHAT);
+        // The sender reads his line; the entry stays, emptied, taking keys.
+        ASSERT_GE(face("REMOTECHATGRP"), 0);
+        const std::string shown = at("REMOTECHAT")->text;
+        EXPECT_EQ(shown, line);
+        EXPECT_EQ(EMANAGER_peerChat[0], 0) << "his own line is not the other's";
+        EXPECT_GE(face("LOCALCHATGRP"), 0);
+        EXPECT_EQ(EMANAGER_state.chatOpen, 1);
+        EXPECT_EQ(EMANAGER_textEntry, 1);
+        EXPECT_EQ(FE_GetEditNode(), at("LOCALCHAT"));
+        EXPECT_STREQ(at("LOCALCHAT")->text, "_");
+        // The other machine shows the line the same way.
+        FE_HideNode(at("REMOTECHATGRP"));
+        at("REMOTECHAT")->textBuf[0] = 0;
+        ASSERT_EQ(EMANAGER_ReceiveLinkMessage(chatsent.back().data(), EMANAGER_CHATBYTES), 1);
+        EXPECT_GE(face("REMOTECHATGRP"), 0);
+        EXPECT_EQ(std::string(at("REMOTECHAT")->text), shown);
+        EMANAGER_peerChat[0] = 0;
+    }
+    // The line goes after its five seconds.
+    tickcount.fetch_add(500);
+    EMANAGER_Update();
+    EXPECT_LT(face("REMOTECHATGRP"), 0);
+    // An empty line closes the entry and sends nothing.
+    const size_t lines = chatsent.size();
+    EXPECT_EQ(type(""), "");
+    EXPECT_EQ(chatsent.size(), lines);
     EXPECT_LT(face("LOCALCHATGRP"), 0);
     EXPECT_EQ(EMANAGER_state.chatOpen, 0);
     EXPECT_EQ(EMANAGER_textEntry, 0);
     EXPECT_EQ(FE_GetEditNode(), nullptr);
     click("OFFCHATBUTTON");
-    EXPECT_GE(face("LOCALCHATGRP"), 0) << "the button opens a new line";
+    EXPECT_GE(face("LOCALCHATGRP"), 0) << "the button opens it again";
     EXPECT_STREQ(at("LOCALCHAT")->text, "_");
-    EXPECT_EQ(EMANAGER_SendChat(), 0) << "an empty line";
-    EXPECT_EQ(chatsent.size(), 1u);
-    EXPECT_LT(face("LOCALCHATGRP"), 0);
-    EXPECT_EQ(EMANAGER_state.chatOpen, 0);
-    EXPECT_EQ(FE_GetEditNode(), nullptr);
     // A menu that closes with the line open closes the line too: the next menu's held frames
     // do not type into a hidden line.
-    click("OFFCHATBUTTON");
     ASSERT_EQ(EMANAGER_state.chatOpen, 1);
     EMANAGER_state.subState = EMANAGER_SUB_CLOSING;
     EMANAGER_Update();

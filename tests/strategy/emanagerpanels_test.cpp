@@ -763,6 +763,145 @@ TEST_F(Panels, ALookForCountsThePitcherItWasTakenWithUnlessItCrossedThePeersPitc
     }
 }
 
+// The batting side's AUTO button (the computer's call) and the fielding side's change to a
+// pitcher of the other hand, made in one menu of a link game. The batting machine hosts, the
+// fielding machine joins; each plays the menu with its own call and the other's messages as
+// they reach it, and both close it. The computer's call reads the switch hitter's box, so
+// the order matters: where the two calls crossed (each sent before the other's arrived),
+// both machines make the computer's call again at the close, against the pitcher who throws
+// next, and the batter's calls made after it over it again. Where they did not cross, the
+// call stands as it was made, on both alike; a copy whose messages say nothing of their
+// order has its call stand as before.
+TEST_F(Panels, TheComputersCallAndThePeersPitchingChangeCloseTheMenuAlikeOnBothMachines) {
+    // Side 1's switch hitter bats with two strikes and a runner on first against side 0's
+    // right-handed starter; the reliever (slot 16) throws left. Every draw falls between the
+    // two marks of the contact call: the computer calls a power swing (1, full swing) against
+    // the right-hander and a contact swing (2, normal swing) against the left-hander.
+    CPUMGR_draw = [] { return 20000; };
+    setrating(1, 3, 7, 2);
+    setrating(0, 16, 11, 1);
+    GAME_state[GAME_STRIKES] = 2;
+    GAME_block.runners[1] = 15;
+    GAME_actors[15].teamBits |= GAME_TB_ONFIELD;
+    GAME_state[GAME_CONTROLLERSIDES + 0] = 1; // the host's side bats
+    GAME_state[GAME_CONTROLLERSIDES + 2] = 0; // the guest's fields
+    STRATEGY_state.infieldAlignment = 512, STRATEGY_state.outfieldAlignment = 640;
+    const std::vector<uint8_t> start = blockbytes();
+    const STRATEGY_State strategy = STRATEGY_state;
+    const EMANAGER_State manager = EMANAGER_state;
+    using Messages = std::vector<std::vector<uint8_t>>;
+    struct Case {
+        const char *what;
+        bool autoFirst;   // the batting machine sends its call before the change reaches it
+        bool changeFirst; // the fielding machine its change before the call reaches it
+        bool bunt;        // the batting side bunts for a hit after the computer's call
+        bool copy;        // the fielding machine is a copy whose messages say nothing
+        int call, swingKind;
+    };
+    const Case cases[] = {
+        {"crossed", true, true, false, false, 2, 1},
+        {"crossed, a bunt after the call", true, true, true, false, 7, 1},
+        {"the change reached the batting machine first", false, true, false, false, 2, 1},
+        {"the call reached the fielding machine first", true, false, false, false, 1, 2},
+        {"crossed, against a copy that says nothing", true, true, false, true, 1, 2},
+    };
+    // One machine's menu: its own calls and the other's messages in the order the case
+    // gives. Without `close` it stops once its own calls are sent (a machine sending first
+    // sends the same whatever it takes later). The messages it sent.
+    const auto play = [&](const Case &c, bool bats, const Messages &theirs, bool close) {
+        std::memcpy(&GAME_block, start.data(), start.size());
+        STRATEGY_state = strategy;
+        EMANAGER_state = manager;
+        EMANAGER_crossingCheck = c.copy && !bats ? 0 : 1;
+        linkup();
+        CONTROLLER_linkRole = bats ? 1 : 0;
+        sent.clear();
+        EMANAGER_state.subState = EMANAGER_SUB_OPEN;
+        for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_MENU; frame++)
+            EMANAGER_Update();
+        EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_MENU);
+        EXPECT_EQ(EMANAGER_state.managedBats, bats ? 1 : 0);
+        const auto mine = [&] {
+            if (!bats) {
+                EXPECT_EQ(EMANAGER_MakeMove(EMANAGER_MSG_SUBSTITUTE, 0, 1, 16), 1);
+                return;
+            }
+            for (const char *button : {"OFFAUTOBUTTON", c.bunt ? "OFFBUNTFORHIT" : nullptr})
+                if (FELAYOUTSTRUCT *n = button ? EMANAGER_Node(EMANAGER_W(button)) : nullptr)
+                    n->onPress(n);
+        };
+        const auto take = [&] {
+            for (const std::vector<uint8_t> &bytes : theirs) {
+                ASSERT_EQ(LINK_Deliver(bytes.data(), int(bytes.size())), 1);
+                uint8_t buffer[LINK_MAXDATA];
+                EXPECT_EQ(EMANAGER_ReceiveLinkMessage(buffer, LINK_PeekData(buffer, LINK_MAXDATA)),
+                          1);
+            }
+        };
+        if (bats ? c.autoFirst : c.changeFirst) {
+            mine();
+            if (close) take();
+        } else {
+            take();
+            mine();
+        }
+        const Messages out = sent;
+        if (close) {
+            EXPECT_EQ(slotat(0, 1), 16);
+            EXPECT_EQ(EMANAGER_StartPitch(), 1);
+            peerready();
+            for (int frame = 0; frame < 3 && EMANAGER_state.subState != EMANAGER_SUB_CLOSED;
+                 frame++)
+                EMANAGER_Update();
+            EXPECT_EQ(EMANAGER_state.subState, EMANAGER_SUB_CLOSED);
+        }
+        LINK_Close();
+        GAME_linkGame = 0;
+        EMANAGER_crossingCheck = 1;
+        return out;
+    };
+    struct After {
+        std::vector<uint8_t> block;
+        STRATEGY_State strategy;
+    };
+    const auto after = [] { return After{blockbytes(), STRATEGY_state}; };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Messages batting, fielding;
+        After atbat, infield;
+        // Who sends first sends without the other's messages; the other answers after them.
+        if (c.autoFirst) batting = play(c, true, {}, false);
+        if (c.changeFirst) fielding = play(c, false, {}, false);
+        if (!c.changeFirst) {
+            fielding = play(c, false, batting, true);
+            infield = after();
+        }
+        if (!c.autoFirst) {
+            batting = play(c, true, fielding, true);
+            atbat = after();
+        }
+        if (c.autoFirst) {
+            play(c, true, fielding, true);
+            atbat = after();
+        }
+        if (c.changeFirst) {
+            play(c, false, batting, true);
+            infield = after();
+        }
+        EXPECT_EQ(atbat.strategy.STRATEGY_offense, c.call);
+        EXPECT_EQ(atbat.strategy.swingKind, c.swingKind);
+        if (c.copy) continue; // the copy keeps its own order, which parts the two as before
+        size_t differs = 0;
+        while (differs < atbat.block.size() && atbat.block[differs] == infield.block[differs])
+            differs++;
+        EXPECT_EQ(differs, atbat.block.size()) << "the game blocks part at this byte";
+        EXPECT_EQ(std::memcmp(&atbat.strategy, &infield.strategy, sizeof(STRATEGY_State)), 0)
+            << "the strategy records differ: calls " << int(atbat.strategy.STRATEGY_offense)
+            << " and " << int(infield.strategy.STRATEGY_offense) << ", swing kinds "
+            << int(atbat.strategy.swingKind) << " and " << int(infield.strategy.swingKind);
+    }
+}
+
 // The batting side's pinch hitter and the fielding side's pitching change, made in one menu
 // of a link game, reach the two machines in either order. A batter sent into the other box
 // draws from the game's generator: with a switch hitter coming in against a left-hander who

@@ -395,6 +395,7 @@ int joinbyname(int (*browse)(), const std::string &name, int rate, uint32_t pati
 struct MenuWatch {
     int holdMenu = 0, holdFrames = 0; // --hold-menu
     std::string chat;                 // --menu-chat
+    int32_t chatLines = 0;            // lines this machine had sent when it typed its own
     int step = 0;                     // the hold's steps: 0 not begun, then below
     int frames = 0;                   // frames in the step under way
     int escFrames = 0;                // frames Esc has been held, 0 while it is up
@@ -467,12 +468,13 @@ bool holdframe(MenuWatch &w, int32_t clock, std::string *error) {
                 b->onPress(b);
             else
                 *error = "the manager's menu shows no chat button";
+            w.chatLines = EMANAGER_journal.chatLines;
             for (const char c : w.chat) queuekey(uint8_t(c), 0, 0);
             queuekey(13, 0, 0);
             next(HOLDCHAT);
             break;
-        case HOLDCHAT: // a key a frame, and Enter sends the line and closes the entry
-            if (!EMANAGER_state.chatOpen) {
+        case HOLDCHAT: // a key a frame, and Enter sends the line (the entry waits for more)
+            if (EMANAGER_journal.chatLines > w.chatLines) {
                 std::printf("qvgame: manager chat LOCAL: %s\n", w.chat.c_str());
                 next(HOLDDONE);
             } else if (w.frames > int(w.chat.size()) + HOLDWAITFRAMES) {
@@ -1204,6 +1206,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         if (EMANAGER_journal.lookForsRetaken > 0)
             std::printf("; %d look-fors counted again, having crossed a pitching change",
                         EMANAGER_journal.lookForsRetaken);
+        if (EMANAGER_journal.autosRetaken > 0)
+            std::printf("; %d computer's calls made again, having crossed a pitching change",
+                        EMANAGER_journal.autosRetaken);
         std::printf("\n");
     }
     CONTROLLER_lockstep.readPair = devicepair;
