@@ -611,12 +611,13 @@ TEST_F(Saves, ALineupFileThatCannotBeReadIsNotWrittenOver) {
 }
 
 // Past the file-size limit (its signal ignored, as the program has it) a write falls short.
+// The limit lies inside a write's chunk: the write stops there before the system says why.
 template <typename Fn> auto underfilelimit(Fn fn) {
     rlimit old{};
     getrlimit(RLIMIT_FSIZE, &old);
     auto *oldhandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit small = old;
-    small.rlim_cur = 65536;
+    small.rlim_cur = 100000;
     setrlimit(RLIMIT_FSIZE, &small);
     const auto result = fn();
     setrlimit(RLIMIT_FSIZE, &old);

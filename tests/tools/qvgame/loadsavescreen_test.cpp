@@ -179,11 +179,12 @@ TEST_F(SaveScreens, AFailedSaveOrLoadNamesTheFileAndWhy) {
     const std::string toTheBox = "wait node LOADSAVEDG\n"
                                  "click LOADSAVEDG\n";
     {
-        // Past the file-size limit, its signal ignored as the program has it.
+        // Past the file-size limit (inside a write's chunk), its signal ignored as the
+        // program has it.
         rlimit old{};
         getrlimit(RLIMIT_FSIZE, &old);
         rlimit small = old;
-        small.rlim_cur = 65536;
+        small.rlim_cur = 100000;
         auto *oldhandler = std::signal(SIGXFSZ, SIG_IGN);
         setrlimit(RLIMIT_FSIZE, &small);
         run(9, toTheBox + "click LSSAVEBUTTON\n"
