@@ -8,7 +8,10 @@
 #include "iocoord.h"
 #include "mem.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <cstring>
 
 std::atomic<LOADFILEHOOK> loadfilehook{nullptr};
@@ -19,6 +22,11 @@ namespace {
 
 debugchannel loadchannel{0};
 std::atomic<uint32_t> tempcounter{0};
+thread_local int savefailure = 0;
+
+// The system's reason for the step of a save that just failed (EIO when it gave none, as
+// for a fault the test seam made).
+int stepfailure() { return errno ? errno : EIO; }
 
 uint32_t storedcrc(const uint8_t *trailer) {
     return static_cast<uint32_t>(trailer[8]) | static_cast<uint32_t>(trailer[9]) << 8 |
@@ -85,7 +93,15 @@ void *loadfileadrquiet(const char *name, void *buffer, int32_t capacity) {
 }
 
 int32_t savefileadr(const char *name, const void *address, int32_t length) {
-    if (!name || length < 0 || (!address && length > 0)) return 0;
+    // A write past the file-size limit fails with EFBIG, and the save with it, rather than
+    // its signal ending the program: the signal is ignored from the first save on.
+    static std::once_flag nolimitsignal;
+    std::call_once(nolimitsignal, [] { std::signal(SIGXFSZ, SIG_IGN); });
+    savefailure = 0;
+    if (!name || length < 0 || (!address && length > 0)) {
+        savefailure = EINVAL;
+        return 0;
+    }
     // The temporary file is renamed over the target, so a device or pipe of that name is
     // refused rather than replaced by a file, and a link leads the save to its file.
     char target[FILE_NAMESIZE], temp[FILE_NAMESIZE];
@@ -94,18 +110,26 @@ int32_t savefileadr(const char *name, const void *address, int32_t length) {
             ? std::snprintf(temp, sizeof temp, "%s.%u.tmp", target, tempcounter.fetch_add(1))
             : -1;
     int32_t handle = 0;
+    errno = 0;
     if (n < 0 || n >= static_cast<int>(sizeof temp) ||
         !openhandlew(temp, &handle, nullptr, nullptr)) {
+        savefailure = n < 0 || n >= static_cast<int>(sizeof temp) ? ENAMETOOLONG : stepfailure();
         REPORTERROR("savefileadr - OPEN FAILED FOR FILE '%s'\n", name);
         return 0;
     }
     const SAVEFILEFAULT fault = savefilefault.load();
     const bool opened = !fault || !fault(name, SAVEFILE_OPENED);
+    errno = 0;
     const int32_t written = opened ? writehandle(handle, address, length) : -1;
     const bool whole = written == length && (!fault || !fault(name, SAVEFILE_WRITTEN));
+    if (!whole) savefailure = stepfailure();
+    errno = 0;
     const bool durable = whole && fileflush(handle) && (!fault || !fault(name, SAVEFILE_DURABLE));
+    if (whole && !durable) savefailure = stepfailure();
     closehandle(handle);
+    errno = 0;
     if (!durable || !renamefile(temp, target)) {
+        if (durable) savefailure = stepfailure();
         deletefile(temp);
         REPORTERROR("savefileadr - WRITE FAILED FOR FILE '%s'\n", name);
         return 0;
@@ -113,6 +137,8 @@ int32_t savefileadr(const char *name, const void *address, int32_t length) {
     if (written == 0) REPORTERROR("savefileadr - WRITE FAILED FOR FILE '%s'\n", name);
     return written;
 }
+
+int savefileerror() { return savefailure; }
 
 int32_t savefileadrquiet(const char *name, const void *address, int32_t length) {
     return quietly([&] { return savefileadr(name, address, length); });

@@ -425,8 +425,7 @@ int fileinfo(int32_t handle, int32_t *flags, int32_t *chunk, int32_t *length, ui
 namespace {
 
 // Moves count bytes between buf and the file at its position, one chunk per call. A read
-// stops between chunks when its reading flag is cleared; a short call ends the loop.
-// failed: a system call went wrong.
+// stops between chunks when its reading flag is cleared. failed: a system call went wrong.
 int32_t transfer(FILEREC &r, uint8_t *buf, int32_t count, bool write, bool &failed) {
     int32_t done = 0;
     failed = false;
@@ -447,8 +446,10 @@ int32_t transfer(FILEREC &r, uint8_t *buf, int32_t count, bool write, bool &fail
                     std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     continue;
                 }
+                const int err = errno;
                 FILELOG(write ? "[FILE] WriteFile failed (%d)\n" : "[FILE] ReadFile failed (%d)\n",
-                        errno);
+                        err);
+                errno = err; // the caller may tell why
                 failed = true;
                 break;
             }
@@ -459,7 +460,9 @@ int32_t transfer(FILEREC &r, uint8_t *buf, int32_t count, bool write, bool &fail
         buf += got;
         count -= got;
         done += got;
-        if (got < want) break;
+        // A short read is the file's end. A short write is tried again for the rest: the
+        // system answers the next one with its reason (past a file-size limit, EFBIG).
+        if (got < want && (!write || got == 0)) break;
     }
     return done;
 }

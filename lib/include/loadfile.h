@@ -32,6 +32,10 @@ void *loadfileadrquiet(const char *name, void *buffer, int32_t capacity);
 // then stays as it was.
 int32_t savefileadr(const char *name, const void *address, int32_t length);
 int32_t savefileadrquiet(const char *name, const void *address, int32_t length);
+// Why the calling thread's last savefileadr failed: the system's error number of the step
+// that failed (EFBIG past the file-size limit, ENOSPC on a full disk, EACCES...), EIO when
+// the system gave none; 0 when it wrote the file.
+int savefileerror();
 // A test seam on savefileadr: called with the name after each step of a save (the
 // temporary file opened, the bytes written, the bytes made durable: the last step before
 // the rename). A non-zero answer fails the save at that step, as a failing disk would.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 FELOADSAVE_State FELOADSAVE_state;
 int32_t FE_lineupTeam = 0;
@@ -91,14 +92,59 @@ void fillList() {
     FE_InvalidateNode(st.newName);
 }
 
+// A hidden text of OVFILEERR: words of the layout's language that a failure's box puts
+// together; null when the layout has no such node.
+const char *boxWords(const char *name) {
+    const FELAYOUTSTRUCT *n = st.fileError ? FE_FindNode(st.fileError->child, name) : nullptr;
+    return !n ? nullptr : n->text ? n->text : n->textBuf;
+}
+
+// The message of a result code in the layout's language, the built-in words where the layout
+// has none.
+void errorMessage(int result, char *out, size_t size) {
+    static const struct {
+        int result;
+        const char *words;
+    } messages[] = {{-11, "LSERRVERSION"}, {-9, "LSERRDELETE"}, {-8, "LSERRLOAD"},
+                    {-7, "LSERRLOAD"},     {-1, "LSERRLOAD"},   {-6, "LSERRMEMORY"},
+                    {-5, "LSERRDISK"},     {-3, "LSERRSAVE"},   {-2, "LSERRCREATE"}};
+    FELOADSAVE_ErrorMessage(result, out, size);
+    for (const auto &m : messages)
+        if (m.result == result)
+            if (const char *words = boxWords(m.words)) std::snprintf(out, size, "%s", words);
+}
+
+// The lines under a failure's message: the name of the file concerned and what went wrong
+// with it, in the layout's language, and the system's own reason after them; nothing when
+// the services named no file.
+void failureLines(char *out, size_t size) {
+    static const char *const whyTexts[] = {nullptr,        "LSWHYWRITE",  "LSWHYREAD",
+                                           "LSWHYMISSING", "LSWHYSIZE",   "LSWHYDAMAGED",
+                                           "LSWHYVERSION", "LSWHYPLAYERS"};
+    const SAVE_Failure &f = SAVE_LastFailure();
+    out[0] = 0;
+    if (f.why <= SAVE_WHYNONE || f.why >= int(std::size(whyTexts))) return;
+    const char *words = boxWords(whyTexts[f.why]);
+    const char *text = words ? words : "";
+    const char *slash = std::strrchr(f.file, '/');
+    const char *name = slash ? slash + 1 : f.file;
+    if (f.error)
+        std::snprintf(out, size, "\\n%s:\\n%s (%s).", name, text, std::strerror(f.error));
+    else
+        std::snprintf(out, size, "\\n%s:\\n%s.", name, text);
+}
+
 void showError(int result) {
-    char message[80];
-    FELOADSAVE_ErrorMessage(result, message, sizeof message);
-    debugprintf(&loadsavechannel, 0, "[FE] load/save of kind %d slot %d: %s (%s)\n", st.fileKind,
-                st.selected, message, SAVE_LastRefusal());
+    // Longer than a node's own text: ERRTEXT draws it from here.
+    static char shown[512];
+    char message[80], lines[400];
+    errorMessage(result, message, sizeof message);
+    failureLines(lines, sizeof lines);
+    debugprintf(&loadsavechannel, 0, "[FE] load/save of kind %d slot %d: %s%s (%s)\n", st.fileKind,
+                st.selected, message, lines, SAVE_LastRefusal());
     if (st.errorText) {
-        std::snprintf(st.errorText->textBuf, sizeof st.errorText->textBuf, "%s", message);
-        st.errorText->text = st.errorText->textBuf;
+        std::snprintf(shown, sizeof shown, "%s%s", message, lines);
+        st.errorText->text = shown;
     }
     st.errorOverlay = 1;
     FE_ModalDialog("OVFILEERR", "FILEERROK", nullptr, nullptr);

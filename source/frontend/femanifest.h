@@ -114,6 +114,19 @@ inline constexpr FE_ManifestEntry FE_dialogManifestLinkError[] = {
     {"GIVENUP", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
     {"GIVENUPSILENT", FE_TEXT, 0, 0, -1, FE_PLAIN, {}, 0, nullptr},
 };
+// Entering a league while the player file cannot be used.
+inline constexpr FE_ManifestEntry FE_dialogManifestPlayerFile[] = {
+    {"OVPLAYERFILE",
+     FE_OVERLAY,
+     0,
+     0,
+     -1,
+     FE_DIALOG,
+     {"PLAYERFILEOK", nullptr, nullptr},
+     0,
+     nullptr},
+    {"PLAYERFILEOK", FE_BUTTON, 0, 0, -1, FE_BUTTONFACES, {}, 0, nullptr},
+};
 
 inline constexpr FE_Manifest FE_manifestQuitMode =
     FE_MakeManifest("QUITMODE", FE_dialogManifestQuitMode);
@@ -127,6 +140,8 @@ inline constexpr FE_Manifest FE_manifestSaveGame =
     FE_MakeManifest("OVSAVEGAME", FE_dialogManifestSaveGame);
 inline constexpr FE_Manifest FE_manifestLinkError =
     FE_MakeManifest("OVLINKERROR", FE_dialogManifestLinkError);
+inline constexpr FE_Manifest FE_manifestPlayerFile =
+    FE_MakeManifest("OVPLAYERFILE", FE_dialogManifestPlayerFile);
 
 // The name of entry e for number n (the name itself when it has no %d), into buf.
 const char *FE_ManifestName(const FE_ManifestEntry &e, int n, char *buf, int size);

@@ -16,6 +16,7 @@
 #include "fewidget.h"
 #include "league.h"
 #include "lineupedit.h"
+#include "playerdb.h"
 #include "userrec.h"
 
 #include <algorithm>
@@ -223,9 +224,11 @@ void FEROSTER_RefreshPage() {
 
 // ---------------------------------------------------------------- set-up
 
+// Trades change the league's rosters: none is offered while the player file's last load
+// failed (the players it would list are blanks).
 bool tradesHidden() {
     return ed.team >= 30 || (FE_userRecordMode != 0 && !FE_CareerMode()) ||
-           FE_settings.byte(FE_GAMEMODE) == 2 || !FE_ScreenAvailable(48);
+           FE_settings.byte(FE_GAMEMODE) == 2 || !FE_ScreenAvailable(48) || PLAYERDB_LoadFailure();
 }
 
 void showUserName() {

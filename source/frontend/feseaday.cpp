@@ -21,6 +21,7 @@
 #include "league.h"
 #include "linescore.h"
 #include "main.h"
+#include "playerdb.h"
 #include "playoff.h"
 #include "save.h"
 #include "sim.h"
@@ -561,6 +562,20 @@ void closeHub() {
     FE_UnloadLayout();
 }
 
+// The hub entered while the player file cannot be used: its frame alone, without a day or
+// a button, under the notice that leads back to the main menu.
+void refusePlayerFile() {
+    if (!FE_OpenScreen("zseadays", "seadays.fel")) return;
+    for (const char *name : {"DAYGROUP1", "DAYGROUP2", "VERTSB1", "SEASONDATEGROUP", "HELP",
+                             "FORWARD", "BACK", "SETUP"})
+        FE_HideNodeByName(FE_root, name);
+    for (const FE_FlowEntry &row : seasonRow)
+        if (row.name) FE_HideNodeByName(FE_root, row.name);
+    for (const char *name : otherRows) FE_HideNodeByName(FE_root, name);
+    FESEASON_RefusePlayerFile();
+    closeHub();
+}
+
 // BACK and SETUP: leave the mode for the main menu once the player agrees.
 bool leaveMode() {
     FE_PlaySound(FE_SND_ACCEPT);
@@ -570,6 +585,12 @@ bool leaveMode() {
 } // namespace
 
 int FESEASON_DayScreen(int) {
+    // Before anything of the league is built (a day's rotations are validated, a series' day
+    // set up): on blank players these would change it.
+    if (PLAYERDB_LoadFailure()) {
+        refusePlayerFile();
+        return 0;
+    }
     const int from = FE_GetReturnScreen();
     const int today = SEASON_GetToday();
     const SEASON_Record *r = SEASON_GetRecord();

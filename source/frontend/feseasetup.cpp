@@ -12,6 +12,8 @@
 #include "fewidget.h"
 #include "fexteam.h"
 #include "league.h"
+#include "playerdb.h"
+#include "save.h"
 #include "userrec.h"
 
 #include <algorithm>
@@ -140,6 +142,19 @@ void hideUnbuiltRows(const FE_FlowEntry *table) {
 
 } // namespace
 
+int FESEASON_RefusePlayerFile() {
+    if (!PLAYERDB_LoadFailure()) return 0;
+    FE_PlaySound(FE_SND_ACCEPT);
+    FE_ModalDialog("OVPLAYERFILE", "PLAYERFILEOK", nullptr, nullptr);
+    // A game suspended in a loaded league goes with the mode: it stays in its saved file.
+    SAVE_FreeSuspendedGame();
+    FE_settings.byte(FE_LEAGUEMODE) = 0;
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    FE_SetFlow(1, 0);
+    FE_GotoScreen(2);
+    return 1;
+}
+
 int FESEASON_SetupScreen(int) {
     if (!FE_OpenScreen("zseasetu", "seasetup.fel")) return 0;
     FE_BindSpinners(FESEASON_setupSpinners, FESEASON_OPTIONS);
@@ -152,7 +167,7 @@ int FESEASON_SetupScreen(int) {
         for (const char *name : {"MODEGROUP", "DRAFTGROUP"}) FE_HideNodeByName(FE_root, name);
     FESEASON_HoldSetupOptions(FESEASON_setupSpinners);
 
-    for (;;) {
+    for (bool refused = FESEASON_RefusePlayerFile(); !refused;) {
         const int32_t code = FE_PollInput();
         FE_DispatchInput(code);
         FESEASON_HoldSetupOptions(FESEASON_setupSpinners);

@@ -16,6 +16,12 @@ int FESEASON_DayScreen(int index);
 int FESEASON_ViewDayScreen(int index);
 int FESEASON_CalendarScreen(int index);
 int FESEASON_StandingsScreen(int index);
+// While the player file's last load failed, a league's screens would run on blank players
+// and their changes would reach the league: entering a league mode (the season's set-up or
+// a league's day hub) says so instead, naming the file (the overlay OVPLAYERFILE of the
+// screen's layout), and goes back to the main menu, the league left as it was. 1 when it
+// did; 0, doing nothing, while the player file is sound.
+int FESEASON_RefusePlayerFile();
 // Plays the season up to the target day: 1 when the days were finished without a user's
 // game (or STOP was pressed), 0 when the user's game of the target day has been set up.
 int FESEASON_SimGamesScreen(int targetDay);

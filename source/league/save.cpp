@@ -16,6 +16,7 @@
 #include "league.h"
 #include "loadfile.h"
 #include "mem.h"
+#include "playerdb.h"
 #include "replay.h"
 #include "snapshot.h"
 
@@ -40,6 +41,7 @@ SAVE_Directory lineupdir{};
 bool lineupdirloaded = false;
 
 char lastrefusal[512] = "";
+SAVE_Failure lastfailure{};
 
 struct KindInfo {
     const char *directory;
@@ -66,9 +68,43 @@ bool slotok(int slot) { return slot >= 0 && slot < SAVE_SLOTS; }
 
 int fits(int n, size_t size) { return n > 0 && size_t(n) < size; }
 
-void refused(const char *file, const char *why) {
+// A public operation starts with no failure.
+void begin() { lastfailure = SAVE_Failure{}; }
+
+// The file concerned by a failure, and what went wrong with it.
+void failed(const char *file, int why, int error = 0) {
+    std::snprintf(lastfailure.file, sizeof lastfailure.file, "%s", file);
+    lastfailure.why = why;
+    lastfailure.error = error;
+}
+
+// While the player file's last load failed, the league holds what was made of blank
+// players (a season's screens fill in rotations and energies from them): no saved game or
+// lineup file is written from it, so a slot saved before keeps its league.
+bool playerfilerefused() {
+    const char *why = PLAYERDB_LoadFailure();
+    if (!why) return false;
+    failed(PLAYERDB_FILENAME, SAVE_WHYPLAYERFILE);
+    std::snprintf(lastrefusal, sizeof lastrefusal, "no league is written: %s", why);
+    debugprintf(nullptr, 0, "SAVE - refused: %s\n", lastrefusal);
+    return true;
+}
+
+// A file refused by its checks: the failure, and the field that failed for the debug line.
+void refused(const char *file, int category, const char *why) {
+    failed(file, category);
     std::snprintf(lastrefusal, sizeof lastrefusal, "%s: %s", file, why);
     debugprintf(nullptr, 0, "SAVE - refused %s\n", lastrefusal);
+}
+
+// What a check's result code was refused for.
+int checkfailure(int rc) { return rc == SAVE_BADVERSION ? SAVE_WHYVERSION : SAVE_WHYDAMAGED; }
+
+// savefileadrquiet, its failure kept with the system's reason.
+bool writefile(const char *path, const void *bytes, int32_t size) {
+    if (savefileadrquiet(path, bytes, size) == size) return true;
+    failed(path, SAVE_WHYWRITE, savefileerror());
+    return false;
 }
 
 void setname(SAVE_Directory &dir, int slot, const char *name) {
@@ -84,14 +120,19 @@ int32_t filesize(const char *path) {
     switch (filestatus(path)) {
         case FILE_READABLE: return getfilesize(path);
         case FILE_UNREADABLE:
-            refused(path, "it cannot be read (a folder, a pipe or a device, or no access)");
+            refused(path, SAVE_WHYREAD,
+                    "it cannot be read (a folder, a pipe or a device, or no access)");
             return UNREADABLE;
         default: return -1;
     }
 }
 
 // What a read answers for a file filesize did not find.
-int notfound(int32_t size) { return size == UNREADABLE ? SAVE_READFAILED : SAVE_MISSING; }
+int notfound(const char *path, int32_t size) {
+    if (size == UNREADABLE) return SAVE_READFAILED;
+    failed(path, SAVE_WHYMISSING);
+    return SAVE_MISSING;
+}
 
 // Reads a directory file into dir: 1 (also for a missing file, which leaves it empty), -1
 // for a file of another size or one that cannot be read (dir then empty).
@@ -101,11 +142,12 @@ int readdirectory(const char *path, SAVE_Directory &dir) {
     if (size == -1) return SAVE_OK;
     if (size == UNREADABLE) return SAVE_READFAILED;
     if (size != SAVE_DIRECTORYBYTES) {
-        refused(path, "a directory file is not 1240 bytes");
+        refused(path, SAVE_WHYSIZE, "a directory file is not 1240 bytes");
         return SAVE_READFAILED;
     }
     if (!loadfileadrquiet(path, &dir, sizeof dir)) {
         std::memset(&dir, 0, sizeof dir);
+        failed(path, SAVE_WHYREAD);
         return SAVE_READFAILED;
     }
     SAVE_CutNames(&dir);
@@ -133,7 +175,7 @@ SAVE_Directory &lineupdirectory() {
 // Stores the name and rewrites the directory file; on failure the entry is cleared: -3.
 int storename(SAVE_Directory &dir, const char *path, int slot, const char *name) {
     setname(dir, slot, name);
-    if (savefileadrquiet(path, &dir, sizeof dir) != int32_t(sizeof dir)) {
+    if (!writefile(path, &dir, int32_t(sizeof dir))) {
         setname(dir, slot, nullptr);
         return SAVE_WRITEFAILED;
     }
@@ -178,7 +220,7 @@ int writereplay(int slot, const char *name) {
         return SAVE_NOMEMORY;
     }
     const int32_t n = BTREE_Pack(image, size, packed, int32_t(room), 0);
-    const bool written = n > 0 && savefileadrquiet(path, packed, n) == n;
+    const bool written = n > 0 && writefile(path, packed, n);
     releasememadr(packed);
     releasememadr(image);
     if (n <= 0) return SAVE_NOMEMORY;
@@ -190,18 +232,22 @@ int readreplay(int slot) {
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_SlotPath(SAVE_REPLAY, slot, path, sizeof path)) return SAVE_READFAILED;
     const int32_t size = filesize(path);
-    if (size < 0) return notfound(size);
+    if (size < 0) return notfound(path, size);
     char why[256];
-    if (size == 0) return SAVE_READFAILED;
+    if (size == 0) {
+        refused(path, SAVE_WHYSIZE, "the file is empty");
+        return SAVE_READFAILED;
+    }
     auto *packed = static_cast<uint8_t *>(reservememadr("packdata", size, defaultheapflags));
     if (!packed) return SAVE_READFAILED;
     if (!loadfileadrquiet(path, packed, size)) {
         releasememadr(packed);
+        failed(path, SAVE_WHYREAD);
         return SAVE_READFAILED;
     }
     if (int rc = SAVE_CheckReplayStream(packed, size, why, sizeof why); rc != SAVE_OK) {
         releasememadr(packed);
-        refused(path, why);
+        refused(path, checkfailure(rc), why);
         return rc;
     }
     const int32_t unpacked = BTREE_GetUnpackedSize(packed, size);
@@ -221,7 +267,7 @@ int readreplay(int slot) {
     releasememadr(packed);
     if (rc != SAVE_OK) {
         releasememadr(image);
-        refused(path, why);
+        refused(path, checkfailure(rc), why);
         return rc;
     }
     SAVE_SetLoadedReplay(image);
@@ -257,13 +303,16 @@ int SAVE_LineupSlotPath(int slot, char *out, size_t size) {
 }
 
 const char *SAVE_LastRefusal() { return lastrefusal; }
+const SAVE_Failure &SAVE_LastFailure() { return lastfailure; }
 
 // ---------------------------------------------------------------------------------------
 // Saved games
 
 int SAVE_WriteGame(int kind, int slot, const char *name) {
+    begin();
     if (!slotok(slot)) return SAVE_BADSLOT;
     if (!kindinfo(kind)) return SAVE_BADKIND;
+    if (kind != SAVE_REPLAY && playerfilerefused()) return SAVE_WRITEFAILED;
     if (!diskroom(folderof(kind))) return SAVE_DISKFULL;
     if (kind == SAVE_REPLAY) return writereplay(slot, name);
     char path[INSTALL_PATHSIZE + 32], dirpath[INSTALL_PATHSIZE + 32];
@@ -296,22 +345,23 @@ int SAVE_WriteGame(int kind, int slot, const char *name) {
         const uint32_t sum = SAVE_ByteSum(extra, REPLAY_POSEBYTES);
         std::memcpy(extra + REPLAY_POSEBYTES, &sum, 4);
     }
-    const bool written = savefileadrquiet(path, file, bytes) == bytes;
+    const bool written = writefile(path, file, bytes);
     releasememadr(file);
     if (!written) return SAVE_WRITEFAILED;
     return storename(directoryof(kind), dirpath, slot, name);
 }
 
 int SAVE_ReadGame(int kind, int slot) {
+    begin();
     if (!slotok(slot)) return SAVE_BADSLOT;
     if (!kindinfo(kind)) return SAVE_BADKIND;
     if (kind == SAVE_REPLAY) return readreplay(slot);
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_SlotPath(kind, slot, path, sizeof path)) return SAVE_READFAILED;
     const int32_t size = filesize(path);
-    if (size < 0) return notfound(size);
+    if (size < 0) return notfound(path, size);
     if (size != SAVE_GAMEFILEBYTES && size != SAVE_GAMEFILEBYTES + SAVE_POSEEXTRABYTES) {
-        refused(path, "size is not 595448 bytes (or that and the players' poses)");
+        refused(path, SAVE_WHYSIZE, "size is not 595448 bytes (or that and the players' poses)");
         return SAVE_BADFILE;
     }
     if (!LEAGUE_db) return SAVE_READFAILED;
@@ -319,6 +369,7 @@ int SAVE_ReadGame(int kind, int slot) {
     if (!file) return SAVE_NOMEMORY;
     if (!loadfileadrquiet(path, file, size)) {
         releasememadr(file);
+        failed(path, SAVE_WHYREAD);
         return SAVE_READFAILED;
     }
     char why[256];
@@ -326,7 +377,7 @@ int SAVE_ReadGame(int kind, int slot) {
                                        kind, why, sizeof why);
     if (rc != SAVE_OK) {
         releasememadr(file);
-        refused(path, why);
+        refused(path, checkfailure(rc), why);
         return rc;
     }
     const uint8_t *extra = reinterpret_cast<const uint8_t *>(file) + SAVE_GAMEFILEBYTES;
@@ -338,7 +389,7 @@ int SAVE_ReadGame(int kind, int slot) {
         std::memcpy(&magic, extra, 4);
         if (magic != REPLAY_POSEMAGIC || sum != SAVE_ByteSum(extra, REPLAY_POSEBYTES)) {
             releasememadr(file);
-            refused(path, "the players' poses after the image fail their check");
+            refused(path, SAVE_WHYDAMAGED, "the players' poses after the image fail their check");
             return SAVE_BADFILE;
         }
     }
@@ -412,6 +463,7 @@ int SAVE_ClearTemporaries() {
 }
 
 int SAVE_LoadDirectory(int kind, char *out) {
+    begin();
     SAVE_CreateFolders();
     if (out) std::memset(out, 0, SAVE_DIRECTORYBYTES);
     char path[INSTALL_PATHSIZE + 32];
@@ -423,6 +475,7 @@ int SAVE_LoadDirectory(int kind, char *out) {
 }
 
 int SAVE_NameSlot(int kind, int slot, const char *name) {
+    begin();
     if (!slotok(slot)) return SAVE_BADSLOT;
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_DirectoryPath(kind, path, sizeof path)) return SAVE_BADKIND;
@@ -430,6 +483,7 @@ int SAVE_NameSlot(int kind, int slot, const char *name) {
 }
 
 int SAVE_DeleteSlot(int kind, int slot) {
+    begin();
     if (!slotok(slot)) return SAVE_BADSLOT;
     char path[INSTALL_PATHSIZE + 32], file[INSTALL_PATHSIZE + 32];
     if (!SAVE_DirectoryPath(kind, path, sizeof path) ||
@@ -437,7 +491,7 @@ int SAVE_DeleteSlot(int kind, int slot) {
         return SAVE_BADKIND;
     if (int rc = storename(directoryof(kind), path, slot, nullptr); rc != SAVE_OK) return rc;
     const uint8_t zero = 0;
-    return savefileadrquiet(file, &zero, 1) == 1 ? SAVE_OK : SAVE_DELETEFAILED;
+    return writefile(file, &zero, 1) ? SAVE_OK : SAVE_DELETEFAILED;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -450,19 +504,24 @@ static void createdids(int32_t out[LEAGUE_CREATED]) {
 
 // Reads a lineup file of the right size into file and checks every card: SAVE_OK, the
 // refusal (reported by file and field), or failed when the file cannot be read.
-static int loadlineup(const char *path, SAVE_LineupFile *file, int failed) {
-    if (!loadfileadrquiet(path, file, SAVE_LINEUPFILEBYTES)) return failed;
+static int loadlineup(const char *path, SAVE_LineupFile *file, int rcfailed) {
+    if (!loadfileadrquiet(path, file, SAVE_LINEUPFILEBYTES)) {
+        failed(path, SAVE_WHYREAD);
+        return rcfailed;
+    }
     int32_t created[LEAGUE_CREATED];
     createdids(created);
     char why[256];
     const int rc = SAVE_CheckLineupImage(reinterpret_cast<const uint8_t *>(file),
                                          SAVE_LINEUPFILEBYTES, created, why, sizeof why);
-    if (rc != SAVE_OK) refused(path, why);
+    if (rc != SAVE_OK) refused(path, checkfailure(rc), why);
     return rc;
 }
 
 int SAVE_WriteLineup(int slot, int team, const char *name) {
+    begin();
     if (!slotok(slot) || team < 0 || team >= LEAGUE_CARDTEAMS) return SAVE_BADSLOT;
+    if (playerfilerefused()) return SAVE_WRITEFAILED;
     if (!diskroom(savefolder())) return SAVE_DISKFULL;
     char path[INSTALL_PATHSIZE + 32], dirpath[INSTALL_PATHSIZE + 32];
     if (!SAVE_LineupSlotPath(slot, path, sizeof path) ||
@@ -488,20 +547,21 @@ int SAVE_WriteLineup(int slot, int team, const char *name) {
     std::memcpy(file->signature, "QVRNPC LINEUP", 13);
     file->version = SAVE_LINEUPVERSION;
     file->sum = SAVE_ByteSum(file, offsetof(SAVE_LineupFile, sum));
-    const bool written = savefileadrquiet(path, file, SAVE_LINEUPFILEBYTES) == SAVE_LINEUPFILEBYTES;
+    const bool written = writefile(path, file, SAVE_LINEUPFILEBYTES);
     releasememadr(file);
     if (!written) return SAVE_WRITEFAILED;
     return storename(lineupdirectory(), dirpath, slot, name);
 }
 
 int SAVE_ReadLineup(int slot, int team) {
+    begin();
     if (!slotok(slot) || team < 0 || team >= LEAGUE_CARDTEAMS) return SAVE_BADSLOT;
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_LineupSlotPath(slot, path, sizeof path) || !LEAGUE_db) return SAVE_READFAILED;
     const int32_t size = filesize(path);
-    if (size < 0) return notfound(size);
+    if (size < 0) return notfound(path, size);
     if (size != SAVE_LINEUPFILEBYTES) {
-        refused(path, "size is not 1844 bytes");
+        refused(path, SAVE_WHYSIZE, "size is not 1844 bytes");
         return SAVE_BADFILE;
     }
     auto *file = block<SAVE_LineupFile>("lineupcard", SAVE_LINEUPFILEBYTES);
@@ -525,6 +585,7 @@ int SAVE_IsLineupSlotValid(int slot) {
 }
 
 int SAVE_LoadLineupDirectory(char *out) {
+    begin();
     if (out) std::memset(out, 0, SAVE_DIRECTORYBYTES);
     makefolders();
     char path[INSTALL_PATHSIZE + 32];
@@ -536,6 +597,7 @@ int SAVE_LoadLineupDirectory(char *out) {
 }
 
 int SAVE_NameLineupSlot(int slot, const char *name) {
+    begin();
     if (!slotok(slot)) return SAVE_BADSLOT;
     char path[INSTALL_PATHSIZE + 32];
     if (!SAVE_LineupDirectoryPath(path, sizeof path)) return SAVE_WRITEFAILED;
@@ -543,6 +605,7 @@ int SAVE_NameLineupSlot(int slot, const char *name) {
 }
 
 int SAVE_DeleteLineupSlot(int slot) {
+    begin();
     if (!slotok(slot)) return SAVE_BADSLOT;
     char path[INSTALL_PATHSIZE + 32], file[INSTALL_PATHSIZE + 32];
     if (!SAVE_LineupDirectoryPath(path, sizeof path) ||
@@ -550,7 +613,7 @@ int SAVE_DeleteLineupSlot(int slot) {
         return SAVE_WRITEFAILED;
     if (int rc = storename(lineupdirectory(), path, slot, nullptr); rc != SAVE_OK) return rc;
     const uint8_t zero = 0;
-    return savefileadrquiet(file, &zero, 1) == 1 ? SAVE_OK : SAVE_DELETEFAILED;
+    return writefile(file, &zero, 1) ? SAVE_OK : SAVE_DELETEFAILED;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 // every file read is checked whole, in a scratch block, before anything live changes.
 #pragma once
 
+#include "install.h"
 #include "leaguedb.h"
 #include "snapshot.h"
 
@@ -177,6 +178,30 @@ void SAVE_RestoreRotationOrder(LEAGUE_LineupCard *card, const LEAGUE_LineupCard 
 void SAVE_CutNames(SAVE_Directory *dir);
 
 // ---- Test seams ----
+// ---- Why the last operation failed ----
+
+// What a player is told of a failure, beside its result code: which file, and which of
+// these went wrong.
+enum SAVE_Why : int {
+    SAVE_WHYNONE = 0,
+    SAVE_WHYWRITE = 1,      // the file could not be written (error: the system's reason)
+    SAVE_WHYREAD = 2,       // the file could not be read (error: the system's reason, or 0)
+    SAVE_WHYMISSING = 3,    // there is no such file
+    SAVE_WHYSIZE = 4,       // not the size such a file has
+    SAVE_WHYDAMAGED = 5,    // its byte sum, signature, kind or a value fails its check
+    SAVE_WHYVERSION = 6,    // a version this program does not read
+    SAVE_WHYPLAYERFILE = 7, // the player file's last load failed: no league is written
+};
+struct SAVE_Failure {
+    char file[INSTALL_PATHSIZE + 32]; // the path of the file concerned
+    int why;                          // SAVE_Why
+    int error;                        // the system's error number, 0 when none
+};
+// The failure of the last load, save, name or delete of a saved game, a lineup file or a
+// directory; its why is SAVE_WHYNONE when that succeeded (or failed before a file was
+// named: a bad slot or kind).
+const SAVE_Failure &SAVE_LastFailure();
+
 
 // The free bytes where a file goes (the folder's own file system); diskfreespace by default.
 extern uint64_t (*SAVE_freeSpace)(const char *folder);

@@ -17,8 +17,11 @@
 #include "strategy.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -605,6 +608,112 @@ TEST_F(Saves, ALineupFileThatCannotBeReadIsNotWrittenOver) {
     char out[SAVE_DIRECTORYBYTES];
     ASSERT_EQ(SAVE_LoadLineupDirectory(out), SAVE_OK);
     EXPECT_STREQ(out + 2 * SAVE_NAMEBYTES, "kept");
+}
+
+// Past the file-size limit (its signal ignored, as the program has it) a write falls short.
+// The limit lies inside a write's chunk: the write stops there before the system says why.
+template <typename Fn> auto underfilelimit(Fn fn) {
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    auto *oldhandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const auto result = fn();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldhandler);
+    return result;
+}
+
+// A failed save or load keeps, for the player's box, the file it concerns and what went wrong
+// with it: the system's reason for a write, the check that refused a file read.
+TEST_F(Saves, AFailureNamesItsFileAndWhatWentWrong) {
+    livestate();
+    ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 4, "old"), SAVE_OK);
+    EXPECT_EQ(SAVE_LastFailure().why, SAVE_WHYNONE);
+    const Bytes old = readbytes(save("SEAS05.SAV"));
+    EXPECT_EQ(underfilelimit([] { return SAVE_WriteGame(SAVE_SEASON, 4, "new"); }),
+              SAVE_WRITEFAILED);
+    EXPECT_EQ(SAVE_LastFailure().why, SAVE_WHYWRITE);
+    EXPECT_EQ(SAVE_LastFailure().error, EFBIG);
+    EXPECT_EQ(std::string(SAVE_LastFailure().file), save("SEAS05.SAV").string());
+    EXPECT_TRUE(readbytes(save("SEAS05.SAV")) == old);
+
+    const struct {
+        const char *what;
+        std::function<void(Bytes &)> spoil;
+        int rc, why;
+    } cases[] = {
+        {"64 bytes flipped in the middle",
+         [](Bytes &b) {
+             for (size_t i = b.size() / 2; i < b.size() / 2 + 64; i++) b[i] ^= 0xff;
+         },
+         SAVE_BADFILE, SAVE_WHYDAMAGED},
+        {"cut to half", [](Bytes &b) { b.resize(b.size() / 2); }, SAVE_BADFILE, SAVE_WHYSIZE},
+        {"of an unknown version",
+         [](Bytes &b) {
+             put<uint32_t>(b, 16, 999);
+             fixsum(b);
+         },
+         SAVE_BADVERSION, SAVE_WHYVERSION},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes spoilt = old;
+        c.spoil(spoilt);
+        writebytes(save("SEAS06.SAV"), spoilt);
+        EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 5), c.rc);
+        EXPECT_EQ(SAVE_LastFailure().why, c.why);
+        EXPECT_EQ(SAVE_LastFailure().error, 0);
+        EXPECT_EQ(std::string(SAVE_LastFailure().file), save("SEAS06.SAV").string());
+    }
+    EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 7), SAVE_MISSING);
+    EXPECT_EQ(SAVE_LastFailure().why, SAVE_WHYMISSING);
+    EXPECT_EQ(std::string(SAVE_LastFailure().file), save("SEAS08.SAV").string());
+    // The next operation that works leaves no failure standing.
+    EXPECT_EQ(SAVE_ReadGame(SAVE_SEASON, 4), SAVE_OK);
+    EXPECT_EQ(SAVE_LastFailure().why, SAVE_WHYNONE);
+}
+
+// While the player file's last load failed, the league holds what was made of blank players:
+// no saved game of any kind and no lineup file is written from it, and the slots saved before
+// keep their bytes. Once the file loads again, saves go on.
+TEST_F(Saves, NoLeagueIsWrittenWhileThePlayerFileIsRefused) {
+    ASSERT_EQ(SAVE_WriteGame(SAVE_SEASON, 4, "kept"), SAVE_OK);
+    ASSERT_EQ(SAVE_WriteLineup(4, 0, "kept"), SAVE_OK);
+    auto files = [&] {
+        std::map<std::string, Bytes> found;
+        for (const auto &e : std::filesystem::directory_iterator(dir / "user" / "save"))
+            found[e.path().filename().string()] = readbytes(e.path());
+        return found;
+    };
+    const auto before = files();
+    const std::string whole = qvtest::readfile(dir / PLAYERDB_FILENAME);
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut to half" : "64 bytes flipped in the middle");
+        std::string damaged = whole;
+        if (cut)
+            damaged.resize(damaged.size() / 2);
+        else
+            for (size_t i = damaged.size() / 2; i < damaged.size() / 2 + 64; i++)
+                damaged[i] = char(damaged[i] ^ 0xff);
+        qvtest::writefile(dir / PLAYERDB_FILENAME, damaged);
+        ASSERT_EQ(PLAYERDB_Load(), 0);
+        for (int kind : {SAVE_EXHIBITION, SAVE_SEASON, SAVE_SERIES, SAVE_PLAYOFFS, SAVE_DERBY}) {
+            SCOPED_TRACE(kind);
+            for (int slot : {4, 5}) EXPECT_EQ(SAVE_WriteGame(kind, slot, "new"), SAVE_WRITEFAILED);
+            EXPECT_EQ(SAVE_LastFailure().why, SAVE_WHYPLAYERFILE);
+            EXPECT_STREQ(SAVE_LastFailure().file, PLAYERDB_FILENAME);
+        }
+        EXPECT_EQ(SAVE_WriteLineup(4, 0, "new"), SAVE_WRITEFAILED);
+        EXPECT_EQ(SAVE_WriteLineup(5, 0, "new"), SAVE_WRITEFAILED);
+        EXPECT_EQ(SAVE_LastFailure().why, SAVE_WHYPLAYERFILE);
+        EXPECT_TRUE(files() == before);
+        qvtest::writefile(dir / PLAYERDB_FILENAME, whole);
+        ASSERT_EQ(PLAYERDB_Load(), 1);
+    }
+    EXPECT_EQ(SAVE_WriteGame(SAVE_SEASON, 5, "new"), SAVE_OK);
+    EXPECT_EQ(SAVE_WriteLineup(5, 0, "new"), SAVE_OK);
 }
 
 TEST(SaveRotation, PutBackInThePreviousOrder) {

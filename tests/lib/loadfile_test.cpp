@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -227,6 +228,7 @@ TEST_F(LoadFile, SaveThatFailsHalfWayKeepsTheOldFile) {
     setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldhandler);
     EXPECT_EQ(written, 0);
+    EXPECT_EQ(savefileerror(), EFBIG) << "the reason a player is told";
     EXPECT_EQ(readfile(dir / "league.dat"), "the old league");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }

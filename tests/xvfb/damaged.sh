@@ -3,13 +3,14 @@
 # spoiled copies (its other files the install tree's), an exhibition asked for from the main
 # menu, the keyboard on the home side. The game must not start: the program comes back to the
 # main menu and says there which file is damaged, its OK closes the notice, and the menus go
-# on (the main menu's quit ends the program with status 0). In turn:
+# on (the main menu's quit ends the program with status 0); with the player file damaged, a
+# season asked for says the same and goes back to the main menu. In turn:
 #   bank      the main motion banks with 64 bytes flipped in a keyframe (named bb99motx.mot);
 #   players   the player file with 64 bytes flipped in its middle (named zplayers.att);
 #   parks     every park archive of the 3D card cut to half (named the game's park's);
 #   softparks every park archive of the software renderer with 64 bytes flipped in its middle,
 #             the software renderer chosen in options.bin (named the game's park's).
-# Shots in SHOTS: each run's notice and the main menu after it.
+# Shots in SHOTS: each run's notice and the main menu after it, and the season's notice.
 #
 #   damaged.sh BIN INSTALL SHOTS GOLDENS
 #
@@ -113,6 +114,17 @@ run() {
   click zgsetup gamsetup.fel LINKERROROK
   sleep 2
   shot "${damage}_menu"
+  if [ "$damage" = players ]; then
+    # Entering a season says too that the player file cannot be used, and its OK goes back
+    # to the main menu: no league is made of blank players.
+    next 34 zgsetup gamsetup.fel SEASON
+    sleep 3
+    shot players_season
+    click zseasetu seasetup.fel PLAYERFILEOK
+    screen 2 60 3
+    grep -q "^\[FE\] screen 35\$" "$log" && fail "players: the season's team pick ran"
+    sleep 2
+  fi
   quitfrommenu
   for _ in $(seq 300); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.2; done
   kill -0 "$gpid" 2>/dev/null && fail "$damage: the program did not end from the main menu"

@@ -82,6 +82,14 @@ void damage(const std::string &run, const Damage &d = bank) {
     }
 }
 
+// The run folder's install made afresh (its saves kept), then damaged as d says.
+void damageafresh(const Damage &d) {
+    std::error_code ec;
+    fs::remove_all(fs::path(runfolder()) / "damaged", ec);
+    ASSERT_TRUE(qvtest::userinstall(install(), runfolder(), false));
+    damage(runfolder(), d);
+}
+
 std::string noticeline(const Damage &d) {
     return std::string("expect text OVLINKERROR/DLGTEXT The game cannot start: the data file\\n") +
            d.named + " is damaged or missing.\n";
@@ -90,10 +98,7 @@ std::string noticeline(const Damage &d) {
 TEST_F(Menus, ADamagedDataFileIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
     for (const Damage &d : damages) {
         SCOPED_TRACE(d.what);
-        std::error_code ec;
-        fs::remove_all(fs::path(runfolder()) / "damaged", ec);
-        ASSERT_TRUE(qvtest::userinstall(install(), runfolder(), false));
-        damage(runfolder(), d);
+        ASSERT_NO_FATAL_FAILURE(damageafresh(d));
         const MenuRun r = menus("wait screen 2\n"
                                 "click QUICKSTART\n"
                                 "wait node OVLINKERROR\n" +
@@ -113,57 +118,97 @@ TEST_F(Menus, ADamagedDataFileIsNamedAtTheGamesStartAndTheMainMenuComesBack) {
     }
 }
 
-// A season's game that cannot start comes back to the day hub with the notice, and the
-// season stands as it was: the user's game not played, the day not over. With the motion bank
-// damaged, the day's computer games before the user's are simulated as the hub plays a day;
-// with the player file damaged, none is (their players would be blanks, and their results
-// would go into the season): the hub says so as it would start them.
+// A season's game that cannot start (the motion bank damaged) comes back to the day hub with
+// the notice, and the season stands as it was: the user's game not played, the day not over,
+// the day's computer games before the user's simulated as the hub plays a day. (With the
+// player file damaged no season is entered at all: below.)
 TEST_F(Menus, ASeasonGameThatCannotStartLeavesTheSeasonAsItWas) {
-    for (const bool players : {false, true}) {
-        const Damage &d = damages[players ? 1 : 0];
+    ASSERT_NO_FATAL_FAILURE(damageafresh(bank));
+    const std::string path = leaguefile();
+    ASSERT_FALSE(path.empty());
+    const MenuRun r =
+        menus(toAUsersHub + toTheUsersGame + "wait node OVLINKERROR\n" + noticeline(bank) +
+                  "expect screen 37\n"
+                  "click LINKERROROK\n"
+                  "idle 2\n"
+                  "expect screen 37\n",
+              {"--ticks", "200000", "--league-out", path}, 300);
+    EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("the game cannot start: "), std::string::npos) << r.output;
+    SEASON_Record season;
+    ASSERT_NO_FATAL_FAILURE(readseason(path, season));
+    // The user's game waits, unplayed, and the day with it.
+    EXPECT_EQ(season.today, 0) << "the day went on";
+    const int user = season.userTeams[0];
+    ASSERT_LT(user, 30);
+    int userGames = 0, played = 0;
+    for (const SEASON_Game &g : season.schedule[0]) {
+        if (SEASON_GameEmpty(g)) continue;
+        played += (g.word0 & SEASON_G_PLAYED) != 0;
+        if (SEASON_GameHome(g) == user || SEASON_GameVisitors(g) == user) {
+            userGames++;
+            EXPECT_FALSE(g.word0 & SEASON_G_PLAYED) << "the game that never began was recorded";
+        }
+    }
+    EXPECT_EQ(userGames, 1);
+    EXPECT_EQ(season.standings[user].played, 0);
+    EXPECT_GT(played, 0) << "the day's computer games before the user's were not played";
+}
+
+// A season saved while the player file was sound, the file damaged since: entering the season
+// (the loaded season's day hub, or a new season's set-up) says that the player file cannot be
+// used and goes back to the main menu. No screen of the league runs on blank players, nothing
+// writes a league, and the slot keeps its bytes.
+TEST_F(Menus, ADamagedPlayerFileIsNamedOnEnteringASeasonAndNoLeagueIsWritten) {
+    const MenuRun saved = menus(toTheHub + "click SEASONLOADSAVE\n"
+                                           "wait screen 10\n"
+                                           "wait node LOADSAVEDG\n"
+                                           "click LOADSAVEDG\n"
+                                           "type Kept\n"
+                                           "click LSSAVEBUTTON\n"
+                                           "idle 5\n",
+                                {"--ticks", "3000"}, 300);
+    ASSERT_NE(saved.output.find("[FE] saved kind 1 slot 8"), std::string::npos) << saved.output;
+    const fs::path slot = fs::path(runfolder()) / "user" / "save" / "SEAS09.SAV";
+    const std::string kept = qvtest::readfile(slot);
+    ASSERT_FALSE(kept.empty());
+    const std::string notice = "expect text OVPLAYERFILE/DLGTEXT The player file zplayers.att "
+                               "cannot be\\nused: no league is played or saved.\n";
+    for (const Damage &d : {damages[1], damages[2]}) {
         SCOPED_TRACE(d.what);
-        std::error_code ec;
-        fs::remove_all(fs::path(runfolder()) / "damaged", ec);
-        ASSERT_TRUE(qvtest::userinstall(install(), runfolder(), false));
-        const std::string path = leaguefile();
-        ASSERT_FALSE(path.empty());
-        damage(runfolder(), d);
-        // With the player file damaged the notice comes at the hub's FORWARD, before the day's
-        // computer games.
-        const std::string toTheGame = players ? "click FORWARD\n" : toTheUsersGame;
-        const MenuRun r =
-            menus(toAUsersHub + toTheGame + "wait node OVLINKERROR\n" + noticeline(d) +
-                      "expect screen 37\n"
-                      "click LINKERROROK\n"
-                      "idle 2\n"
-                      "expect screen 37\n",
-                  {"--ticks", "200000", "--league-out", path}, 300);
+        ASSERT_NO_FATAL_FAILURE(damageafresh(d));
+        const MenuRun r = menus("wait screen 2\n"
+                                "click LOAD\n"
+                                "wait screen 8\n"
+                                "wait node LOADSAVEDG\n"
+                                "click SEASONBUTTON\n"
+                                "idle 3\n"
+                                "click LOADSAVEDG\n"
+                                "click LDLOADBUTTON\n"
+                                "wait node OVPLAYERFILE\n"
+                                "expect screen 37\n" +
+                                    notice +
+                                    "click PLAYERFILEOK\n"
+                                    "wait screen 2\n"
+                                    "click SEASON\n"
+                                    "wait node OVPLAYERFILE\n"
+                                    "expect screen 34\n" +
+                                    notice +
+                                    "click PLAYERFILEOK\n"
+                                    "wait screen 2\n"
+                                    "idle 3\n"
+                                    "expect screen 2\n",
+                                {"--ticks", "3000"}, 300);
         EXPECT_NE(r.output.find("the script ran to its end"), std::string::npos) << r.output;
-        EXPECT_NE(r.output.find("the game cannot start: "), std::string::npos) << r.output;
-        SEASON_Record season;
-        ASSERT_NO_FATAL_FAILURE(readseason(path, season));
-        // The user's game waits, unplayed, and the day with it.
-        EXPECT_EQ(season.today, 0) << "the day went on";
-        const int user = season.userTeams[0];
-        ASSERT_LT(user, 30);
-        int userGames = 0, played = 0;
-        for (const SEASON_Game &g : season.schedule[0]) {
-            if (SEASON_GameEmpty(g)) continue;
-            played += (g.word0 & SEASON_G_PLAYED) != 0;
-            if (SEASON_GameHome(g) == user || SEASON_GameVisitors(g) == user) {
-                userGames++;
-                EXPECT_FALSE(g.word0 & SEASON_G_PLAYED) << "the game that never began was recorded";
-            }
-        }
-        EXPECT_EQ(userGames, 1);
-        EXPECT_EQ(season.standings[user].played, 0);
-        if (players) {
-            EXPECT_EQ(played, 0) << "games of blank players went into the season";
-            for (int team = 0; team < 30; team++)
-                EXPECT_EQ(season.standings[team].played, 0) << team;
-        } else {
-            EXPECT_GT(played, 0) << "the day's computer games before the user's were not played";
-        }
+        // Neither the standings, the roster, the trades, the team pick nor the draft ran.
+        for (int screen : {39, 30, 48, 35, 54, 51})
+            EXPECT_EQ(r.output.find("[FE] screen " + std::to_string(screen) + "\n"),
+                      std::string::npos)
+                << screen;
+        EXPECT_EQ(qvtest::readfile(slot), kept);
+        EXPECT_EQ(
+            std::distance(fs::directory_iterator(slot.parent_path()), fs::directory_iterator()), 2)
+            << "a slot and its directory, nothing more";
     }
 }
 

@@ -7,6 +7,9 @@
 #include "heldfile.h"
 #include "season.h"
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using savescreens::SaveScreens;
@@ -150,7 +153,8 @@ TEST_F(SaveScreens, ASlotFileThatCannotBeReadIsAskedAboutFirst) {
                 "wait node OVOVERWRITEFILE\n"
                 "click OVERWRITEOK\n"
                 "wait node OVFILEERR\n"
-                "expect text ERRTEXT SAVE: Error saving file.\n"
+                "expect text ERRTEXT SAVE: Error saving file.\\nLINE09.SAV:\\n"
+                "it cannot be read.\n"
                 "click FILEERROK\n"
                 "idle 3\n"
                 "click SETUP\n"
@@ -161,6 +165,70 @@ TEST_F(SaveScreens, ASlotFileThatCannotBeReadIsAskedAboutFirst) {
     EXPECT_EQ(qvtest::readfile(save / "EXHI09.SAV"), game);
     EXPECT_EQ(qvtest::readfile(save / "LINE09.SAV"), cards);
     EXPECT_EQ(slotName(SAVE_EXHIBITION, 8), "Game");
+}
+
+// A save that cannot be written and a load of a damaged file each say, under the message,
+// which file it was and what went wrong with it; the file a failed save would have replaced
+// stays as it was.
+TEST_F(SaveScreens, AFailedSaveOrLoadNamesTheFileAndWhy) {
+    FE_settings.byte(FE_GAMEMODE) = 0;
+    ASSERT_EQ(SAVE_WriteGame(SAVE_EXHIBITION, 8, "Game"), SAVE_OK);
+    const std::filesystem::path file =
+        std::filesystem::path(INSTALL_paths.path[INSTALL_SAVE]) / "EXHI09.SAV";
+    std::string bytes = qvtest::readfile(file);
+    const std::string toTheBox = "wait node LOADSAVEDG\n"
+                                 "click LOADSAVEDG\n";
+    {
+        // Past the file-size limit (inside a write's chunk), its signal ignored as the
+        // program has it.
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 100000;
+        auto *oldhandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        run(9, toTheBox + "click LSSAVEBUTTON\n"
+                          "wait node OVOVERWRITEFILE\n"
+                          "click OVERWRITEOK\n"
+                          "wait node OVFILEERR\n"
+                          "expect text ERRTEXT SAVE: Error saving file.\\nEXHI09.SAV:\\n"
+                          "it could not be written (File too large).\n"
+                          "click FILEERROK\n"
+                          "idle 3\n"
+                          "click SETUP\n"
+                          "wait node OVNOSAVEFILE\n"
+                          "click NOSAVEOK\n");
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldhandler);
+    }
+    EXPECT_EQ(qvtest::readfile(file), bytes);
+    const struct {
+        const char *what;
+        std::string spoilt;
+        const char *why;
+    } damages[] = {
+        {"64 bytes spoilt in the middle",
+         bytes.substr(0, bytes.size() / 2) + std::string(64, '\xff') +
+             bytes.substr(bytes.size() / 2 + 64),
+         "the file is damaged: its check fails."},
+        {"cut to half", bytes.substr(0, bytes.size() / 2),
+         "the file is cut short or has the wrong size."},
+    };
+    for (const auto &d : damages) {
+        SCOPED_TRACE(d.what);
+        qvtest::writefile(file, d.spoilt);
+        FELOADSAVE_loadKind = SAVE_EXHIBITION;
+        run(8, toTheBox +
+                   "click LDLOADBUTTON\n"
+                   "wait node OVFILEERR\n"
+                   "expect text ERRTEXT LOAD: Error loading file.\\nEXHI09.SAV:\\n" +
+                   d.why +
+                   "\n"
+                   "click FILEERROK\n"
+                   "idle 3\n"
+                   "click SETUP\n");
+        EXPECT_EQ(qvtest::readfile(file), d.spoilt);
+    }
 }
 
 // BACK and Escape each leave a load or save screen for the screen that opened it, with
