@@ -8,7 +8,8 @@
 #   players   the player file with 64 bytes flipped in its middle (named zplayers.att);
 #   parks     every park archive of the 3D card cut to half (named the game's park's);
 #   softparks every park archive of the software renderer with 64 bytes flipped in its middle,
-#             the software renderer chosen in options.bin (named the game's park's).
+#             the software renderer chosen in options.bin (named the game's park's);
+#   fonts     every font of the game's overlays cut to half (named the mode's, font640.ffn).
 # Shots in SHOTS: each run's notice and the main menu after it.
 #
 #   damaged.sh BIN INSTALL SHOTS GOLDENS
@@ -86,6 +87,7 @@ run() {
     rm -f "$gamefolder/DATAPATH/options.bin"
     perl -e 'print pack("l<5", 96, 96, 96, 96, 0)' >"$gamefolder/DATAPATH/options.bin"
     ;;
+  fonts) for f in "$gamefolder"/DATAPATH/font[0-9]*.ffn; do spoil "$f" cut; done ;;
   esac
   startprogram
   screen 2 180
@@ -127,4 +129,5 @@ run bank 'bb99motx*.mot'
 run players 'zplayers.att'
 run parks 'x[a-z]*.viv'
 run softparks 'z[a-z]*.viv'
+run fonts 'font640.ffn'
 echo "damaged: every damaged file was named and the menus went on (${SECONDS}s)"
