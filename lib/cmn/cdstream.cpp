@@ -9,6 +9,8 @@
 #include "winmem.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <new>
 #include <thread>
@@ -45,13 +47,9 @@ uint32_t bigtag(const uint8_t *p) {
 
 void putmarker(uint8_t *p, int32_t value) { std::memcpy(p, &value, 4); }
 
-// An 8-byte chunk: the end-of-file marker, or an empty chunk with the ring's own tag.
-void putemptychunk(uint8_t *p, const CDSTREAM *ring, int32_t eof) {
-    if (eof) {
-        putmarker(p, STREAM_EOF);
-    } else {
-        for (int i = 0; i < 4; i++) p[i] = static_cast<uint8_t>(ring->tagvalue >> (24 - 8 * i));
-    }
+// The 8-byte end-of-file marker chunk.
+void puteofchunk(uint8_t *p) {
+    putmarker(p, STREAM_EOF);
     p[4] = STREAMCHUNK_HEAD;
     p[5] = p[6] = p[7] = 0;
 }
@@ -187,6 +185,24 @@ int32_t chunkoffset(const CDSTREAM *p) {
     return p->position - static_cast<int32_t>(p->write - p->parse);
 }
 
+// The file's data cannot be read on (damaged, cut short or unreadable): the stream is
+// marked failed and the file named on standard error, once for each file of this stream,
+// and on the debug console.
+void damaged(CDSTREAM *p, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
+void damaged(CDSTREAM *p, const char *fmt, ...) {
+    char why[160];
+    va_list ap;
+    va_start(ap, fmt);
+    std::vsnprintf(why, sizeof why, fmt, ap);
+    va_end(ap);
+    p->failed.store(1);
+    monoprintf("STREAMER: [%s] %s\n", p->filename, why);
+    if (std::strcmp(p->reported, p->filename) == 0) return;
+    std::memcpy(p->reported, p->filename, sizeof p->reported);
+    std::fprintf(stderr, "[stream] %s: %s\n", p->filename, why);
+    std::fflush(stderr);
+}
+
 // Reads one group of blocks at the primary's write pointer, dropping the bytes a seek
 // asked to skip.
 Read readgroup(CDSTREAM *p) {
@@ -196,7 +212,7 @@ Read readgroup(CDSTREAM *p) {
     int32_t got;
     for (int tries = 0; (got = readblockhandlea(p->file, at, p->blocksperread)) <= 0; tries++) {
         if (tries == READ_RETRIES) {
-            monoprintf("STREAMER: [%s] READ FAILED AT %d\n", p->filename, p->position);
+            damaged(p, "reading at byte %d failed; the stream ends there", p->position);
             return READ_END;
         }
         if (p->pending.load()) return READ_ABANDON;
@@ -218,8 +234,8 @@ Read readgroup(CDSTREAM *p) {
     return READ_OK;
 }
 
-// Writes an 8-byte chunk into every ring of the chain, waiting for room in each.
-void markrings(CDSTREAM *p, int32_t eof) {
+// Writes the end-of-file marker into every ring of the chain, waiting for room in each.
+void markrings(CDSTREAM *p) {
     for (int i = 0;; i++) {
         CDSTREAM *r;
         {
@@ -233,7 +249,7 @@ void markrings(CDSTREAM *p, int32_t eof) {
         {
             Locked held(p);
             if (room == ROOM_OK) {
-                putemptychunk(r->write, r, eof);
+                puteofchunk(r->write);
                 r->write += STREAMCHUNK_HEAD;
                 r->parse = r->write;
             }
@@ -243,9 +259,9 @@ void markrings(CDSTREAM *p, int32_t eof) {
     }
 }
 
-// The data has ended (at the file's end, inside a chunk, or because the file is missing
-// or unreadable): whatever was not cut into chunks is dropped, and unless another command
-// is queued every ring gets its end-of-file marker.
+// The data has ended (at the file's end, inside a chunk, at a damaged chunk, or because
+// the file is missing or unreadable): whatever was not cut into chunks is dropped, and
+// unless another command is queued every ring gets its end-of-file marker.
 int32_t endofdata(CDSTREAM *p) {
     int32_t unparsed;
     {
@@ -253,8 +269,11 @@ int32_t endofdata(CDSTREAM *p) {
         unparsed = static_cast<int32_t>(p->write - p->parse);
         p->write = p->parse;
     }
-    if (unparsed > 0) monoprintf("STREAMER: [%s] ENDS INSIDE A CHUNK\n", p->filename);
-    if (!queued(p)) markrings(p, 1);
+    if (unparsed > 0)
+        damaged(p,
+                "the file ends inside a chunk (%d bytes of it at byte %d); the stream ends there",
+                unparsed, p->position - unparsed);
+    if (!queued(p)) markrings(p);
     return STREAM_IDLE;
 }
 
@@ -326,20 +345,25 @@ int32_t parsechunk(CDSTREAM *p) {
         p->copying = ring == p ? nullptr : ring;
     }
     // A tag that reads as one of the ring's markers cannot be told from them: refused too.
+    // A damaged file is no fault of the program's, whoever reads it: the stream ends at the
+    // chunk as at the end of its file, and its consumer goes on without the rest.
     if (length < STREAMCHUNK_HEAD || length > static_cast<uint32_t>(ringsize) / 2 ||
         ismarker(head)) {
-        if (p->report)
-            FATALERROR("stream reader - ILLEGAL CHUNK SIZE %d BUFFERSIZE %d, DATAOFFSET %d\n",
-                       static_cast<int32_t>(length), ringsize, chunkoffset(p));
-        monoprintf("STREAMER: [%s] ILLEGAL CHUNK SIZE %d AT %d\n", p->filename,
-                   static_cast<int32_t>(length), chunkoffset(p));
+        if (ismarker(head))
+            damaged(p,
+                    "the chunk at byte %d has a tag the reader cannot take; the stream ends there",
+                    chunkoffset(p));
+        else
+            damaged(p,
+                    "the chunk at byte %d gives a length of %d (a chunk takes 8 to %d bytes "
+                    "here); the stream ends there",
+                    chunkoffset(p), static_cast<int32_t>(length), ringsize / 2);
         {
             Locked held(p);
             p->copying = nullptr;
             p->write = p->parse;
         }
-        markrings(p, 0);
-        return STREAM_IDLE;
+        return endofdata(p);
     }
     const auto size = static_cast<int32_t>(length);
     const Read rd = ring == p ? takeprimary(p, size) : copysecondary(p, ring, size);
@@ -427,8 +451,9 @@ void openstep(CDSTREAM *p) {
         FATALREPORTS quiet(0); // a missing file is the streamer's to report
         opened = openblockhandle(p->filename, &handle, &offset, &size, &blocksize);
     }
+    p->failed.store(0);
     if (!opened) {
-        monoprintf("STREAMER: [%s] FILE NOT FOUND!!!\n", p->filename);
+        damaged(p, "the file cannot be opened");
     } else if (!fitblocks(p, blocksize)) {
         closeblockhandle(handle);
         opened = 0;
@@ -885,6 +910,8 @@ int streamidle() {
 
 int streamwaiting(CDSTREAM *stream) { return stream ? stream->primary->waiting.load() : 0; }
 
+int streamfailed(CDSTREAM *stream) { return stream ? stream->primary->failed.load() : 0; }
+
 void streamsettle(CDSTREAM *stream) {
     if (!stream || !plat_clock()->manual) return;
     while (!streamidle() && !streamwaiting(stream)) std::this_thread::yield();
@@ -897,8 +924,7 @@ int streamfinished(CDSTREAM *stream, STREAMCHUNK *last) {
     // The reader makes a chunk whole before it goes idle: an idle reader has left whatever
     // it cut in the ring, and a chunk without data (an end chunk) counts no buffered bytes.
     Locked held(stream->primary);
-    const bool waiting =
-        stream->read != stream->parse &&
-        (!atwrap(stream, stream->read) || stream->start != stream->parse);
+    const bool waiting = stream->read != stream->parse &&
+                         (!atwrap(stream, stream->read) || stream->start != stream->parse);
     return stream->buffered == 0 && !waiting ? 1 : 0;
 }

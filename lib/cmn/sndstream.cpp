@@ -291,6 +291,11 @@ void signaldone() {
     signaltopup();
 }
 
+// The reader ended the file early (its data damaged: the reader has named it). What came
+// before plays no further: the clip or track that was cut short is dropped with the files
+// queued behind it, so that their counts cannot keep later files out of the queue.
+bool damagedend(const STREAMCHUNK *c) { return c == STREAM_END && streamfailed(S.cd); }
+
 void service() {
     const char *why = "";
     switch (S.state) {
@@ -299,6 +304,7 @@ void service() {
                 if (!S.queuemode && S.loaded >= S.preload) break;
                 if (S.listcount >= LISTROOM) break;
                 STREAMCHUNK *c = getstreamchunk(S.cd);
+                if (damagedend(c)) return stopstream();
                 if (c && c != STREAM_END) {
                     const int32_t r = parse(c, &why);
                     if (r == PARSE_BAD) return refuse(why);
@@ -322,6 +328,7 @@ void service() {
             for (;;) {
                 if (S.listcount >= LISTROOM) break;
                 STREAMCHUNK *c = getstreamchunk(S.cd);
+                if (damagedend(c)) return stopstream();
                 if (!c || c == STREAM_END) break;
                 const int32_t r = parse(c, &why);
                 if (r == PARSE_BAD) return refuse(why);

@@ -117,7 +117,11 @@ struct CDSTREAM {
     std::atomic<int32_t> pending; // STREAM_STOP or STREAM_INTERRUPT, or 0
     std::atomic<int32_t> waiting; // 1 while the reader waits for the consumer
     std::atomic<int32_t> fileopen;
-    int32_t report; // failures are fatal reports
+    // 1 when the data of the file last opened could not be read to its end (a chunk of a
+    // length that cannot be, a file cut inside a chunk, a failed read, no such file).
+    std::atomic<int32_t> failed;
+    char reported[STREAM_NAMESIZE]; // the last file named on standard error as damaged
+    int32_t report;                 // failures are fatal reports
 
     // The command queue, the command being carried out and the free blocks.
     STREAMBLOCK *queuehead, *queuetail, *current, *freeblocks;
@@ -145,8 +149,10 @@ size_t cdstreamrecordsize();
 CDSTREAM *newcdstream(int32_t buffersize, int32_t readsize, uint32_t heapflags);
 // Makes record the primary stream and starts its reader. The caller gives a record of
 // cdstreamrecordsize() bytes whose buffer (size bytes) and blockcount are set. report:
-// failures of this stream are fatal reports; without it a second primary answers 0 and
-// a bad chunk ends the stream with an empty chunk in every ring.
+// failures of this stream are fatal reports; without it a second primary answers 0. A
+// damaged file is never a fatal report: a chunk whose length cannot be, a file cut inside
+// a chunk or a read that fails ends the stream there (every ring gets its end-of-file
+// marker), the file named on standard error, and streamfailed answers 1.
 int initcdstream(CDSTREAM *record, int32_t size, int32_t readsize, int report);
 // A secondary stream receiving the chunks whose masked tag equals tagvalue (record
 // "SECCDSTREAM", ring "CDBUFFER").
@@ -209,6 +215,9 @@ int streamidle();
 // 1 while the reader waits for the consumer to free space: set when it finds no room, cleared
 // by a release that frees some (until the reader has looked again).
 int streamwaiting(CDSTREAM *stream);
+// 1 when the reader ended the file last opened before its end because its data is damaged
+// or unreadable (the file named on standard error); 0 for a null stream.
+int streamfailed(CDSTREAM *stream);
 // On the manual clock: returns once the reader has done all it can (idle, or waiting for
 // room), so that what the consumer finds at a beat does not depend on the threads' timing.
 // On the real clock it returns at once.

@@ -52,6 +52,11 @@ std::recursive_mutex crowdlock;
 SNDPLAY cueplay; // reused for every cue-bank patch
 
 char streampath[INSTALL_RESULTSIZE];
+// The streams whose files were found damaged in this run (bit n for stream n): their reader
+// has named them once, and they are not started again. The speech bank is read clip by
+// clip and stays open to the clips that read well.
+uint64_t damagedstreams = 0;
+static_assert(AUDIO_STREAMS <= 64);
 
 int32_t round16(int64_t product) {
     // Bit 15 of the product rounds the 16.16 result.
@@ -252,6 +257,7 @@ void AUDIO_PlayStream(int n) {
         return;
     }
     if (n == AUDIO_SPEECHSTREAM && !AUDIO_streamsEnabled) return;
+    if (damagedstreams >> n & 1) return;
     const int32_t level = n == AUDIO_SPEECHSTREAM
                               ? AUDIO_Level(AUDIO_Level(AUDIO_announcerVolume, 127), 0x9999)
                               : AUDIO_Level(AUDIO_musicVolume, 127);
@@ -278,6 +284,8 @@ void AUDIO_StopStream() {
     while (SNDstreamgetvol() > 0 && static_cast<int32_t>(until - tickcount.load()) > 0)
         waitticks(1);
     SNDstreamrestore();
+    if (streamfailed(AUDIO_state.stream) && AUDIO_state.streamNumber != AUDIO_SPEECHSTREAM)
+        damagedstreams |= uint64_t{1} << AUDIO_state.streamNumber;
     delstream(AUDIO_state.stream);
     AUDIO_state.stream = nullptr;
     AUDIO_state.streamActive = 0;

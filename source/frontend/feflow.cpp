@@ -2,6 +2,7 @@
 #include "feflow.h"
 
 #include "debugprint.h"
+#include "fatal.h"
 #include "fe.h"
 #include "febox.h"
 #include "feawards.h"
@@ -176,11 +177,9 @@ const int8_t *const FE_flowLists[FE_FLOWLISTS + 1] = {
     nullptr, L1,  L2,  L3,  L4,  L5,  L6,  L7,  L8,  L9,  L10, L11, L12,
     L13,     L14, L15, L16, L17, L18, L19, L20, L21, L22, L23, L24};
 
-[[noreturn]] void FE_EndProgram(const char *message) {
-    std::fprintf(stderr, "Quorvane: %s\n", message);
-    std::fflush(stderr);
-    std::exit(1);
-}
+// Through the fatal-error routine, as every failure the program cannot go on from: its
+// message box, and the text on standard error.
+[[noreturn]] void FE_EndProgram(const char *message) { FATALERROR("%s", message); }
 
 int FE_ScreenAvailable(int index) {
     if (index == 1) return 1;

@@ -60,5 +60,6 @@ extern FE_DemoSave FE_demoSave;
 // sequence), so that a demo never changes the user's choices.
 void FE_RestoreDemoSettings();
 
-// Ends the program with a message and a non-zero status.
+// Ends the program with a message and a non-zero status, through the fatal-error routine
+// (the program's message box).
 [[noreturn]] void FE_EndProgram(const char *message);

@@ -387,14 +387,19 @@ int FE_OpenScreen(const char *archive, const char *layout) {
     }
     FE_UnloadLayout();
     const int running = FE_GetRunningScreen();
-    char message[128];
     if (running == 2 || !FE_ScreenAvailable(2)) {
+        // No menu to go back to: the program ends, naming the archive's file.
+        char archiveName[FE_TOKENSIZE * 2], layoutName[FE_TOKENSIZE * 2],
+            message[INSTALL_RESULTSIZE + 160];
+        FE_LayoutFileNames(archive, layout, LANG_GetLanguage(), archiveName, layoutName);
         std::snprintf(message, sizeof message,
-                      "the main menu's layout %s in %s cannot be loaded", layout, archive);
+                      "the main menu's layout %s cannot be loaded from the file\n%s:\nthe file "
+                      "is damaged or missing.",
+                      layoutName, INSTALL_FrontEndPath(archiveName));
         FE_EndProgram(message);
     }
-    std::printf("Quorvane: the layout %s in %s cannot be loaded; back to the main menu\n",
-                layout, archive);
+    std::printf("Quorvane: the layout %s in %s cannot be loaded; back to the main menu\n", layout,
+                archive);
     std::fflush(stdout);
     FE_SetFlow(1, 0);
     FE_GotoScreen(2);

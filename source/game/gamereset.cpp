@@ -15,6 +15,7 @@
 #include "gameloop.h"
 #include "hud.h"
 #include "hudscale.h"
+#include "hudstyle.h"
 #include "linescore.h"
 #include "link.h"
 #include "pbp.h"
@@ -181,6 +182,8 @@ int GAME_ResetForGame() {
         R3D_StadiumArchiveName(GAME_block.stadium, name, sizeof name);
         startfailed(name, R3D_stadiumError);
     }
+    // The HUD's text (the count, the outs, the calls) needs one of the game's fonts.
+    if (HUD_fontMissing[0]) startfailed(HUD_fontMissing, HUD_fontError);
     if (GAME_linkGame) GAME_ShareWallBlock();
 
     R3D_ChooseWind();

@@ -45,6 +45,7 @@ int32_t HUD_textPad = 6;
 int32_t HUD_setupCount = 0;
 int32_t HUD_exitRegistrations = 0;
 char HUD_fontError[128] = "";
+char HUD_fontMissing[32] = "";
 HUD_PictureHandle HUD_pictures[HUD_PICTURES];
 
 namespace {
@@ -135,7 +136,8 @@ bool loadfont(int number) {
         void *block = loadfilequiet(INSTALL_DataPath(name), defaultheapflags);
         if (!block) block = loadfilequiet(name, defaultheapflags);
         if (block && setfont(block)) {
-            if (n != number) fonterror("font%d.ffn is missing or damaged; font%d.ffn is used", number, n);
+            if (n != number)
+                fonterror("font%d.ffn is missing or damaged; font%d.ffn is used", number, n);
             HUD_font = static_cast<uint8_t *>(block);
             HUD_fontNumber = n;
             return true;
@@ -227,7 +229,14 @@ void HUD_SetupForResolution(int width, int height) {
         textcolours.foreground = textcolours.background = 0;
         textcolours.valid = 0;
     }
-    if (loadfont(f.number)) HUD_InitTextStyles();
+    if (loadfont(f.number)) {
+        HUD_InitTextStyles();
+    } else {
+        std::snprintf(HUD_fontMissing, sizeof HUD_fontMissing, "font%d.ffn", f.number);
+        fonterror("the font file %s is missing or damaged, and so is every other font of the "
+                  "game",
+                  HUD_fontMissing);
+    }
     setuppictures(width, height);
 }
 
@@ -258,15 +267,13 @@ void HUD_InitTextStyles() {
         registerexit(HUD_DefaultTextPalette);
     }
     if (card()) {
-        DRV3D_InitFieldMapIcons(roundi(float(screenwidth) - 5.0f * sx()), roundi(5.0f * sy()),
-                                sx(), sy());
+        DRV3D_InitFieldMapIcons(roundi(float(screenwidth) - 5.0f * sx()), roundi(5.0f * sy()), sx(),
+                                sy());
         DRV3D_BuildFont();
     }
 }
 
-uint32_t HUD_StyleColour(int style) {
-    return style >= 0 && style < 3 ? styles[style].text : 0;
-}
+uint32_t HUD_StyleColour(int style) { return style >= 0 && style < 3 ? styles[style].text : 0; }
 
 void HUD_SetTextPalette(int style) {
     if (style < 0 || style > 2) return;
@@ -294,6 +301,7 @@ void HUD_RestoreFont() {
 }
 
 void HUD_FreeResources() {
+    HUD_fontMissing[0] = 0;
     if (HUD_font) {
         HUD_DefaultTextPalette();
         // The library's own font stays current, never a freed block.
@@ -311,9 +319,7 @@ void HUD_FreeResources() {
     if (card()) DRV3D_FreeFont();
 }
 
-int HUD_PictureSlot(int id) {
-    return id >= 0 && id < R3D_PICTURECOUNT ? slots.slot[id] : -1;
-}
+int HUD_PictureSlot(int id) { return id >= 0 && id < R3D_PICTURECOUNT ? slots.slot[id] : -1; }
 
 const HUD_PictureHandle &HUD_Picture(int id) {
     const int k = HUD_PictureSlot(id);
@@ -393,8 +399,10 @@ void HUD_DrawPictureQuad(int id, const int32_t *corners) {
     if (card()) {
         DRV3D_DrawPictureQuad(p.id, corners);
     } else if (p.shape) {
-        const POLYVERTEX q[4] = {{corners[0], corners[1]}, {corners[2], corners[3]},
-                                 {corners[4], corners[5]}, {corners[6], corners[7]}};
+        const POLYVERTEX q[4] = {{corners[0], corners[1]},
+                                 {corners[2], corners[3]},
+                                 {corners[4], corners[5]},
+                                 {corners[6], corners[7]}};
         warpshapetrans(p.shape, q);
     }
 }

@@ -22,6 +22,9 @@ extern int32_t HUD_textPad;
 // The last font problem reported ("" none): a missing or damaged file is named, and the
 // next font of the list that loads is used.
 extern char HUD_fontError[128];
+// The mode's font file ("font640.ffn") when the last set-up could read none of the fonts,
+// else "": the HUD would draw no text, and the game is not played.
+extern char HUD_fontMissing[32];
 // One text line box: 2 x pad + height (26 at 640 x 480 on the software path).
 int HUD_LineBox();
 

@@ -5,6 +5,7 @@
 #include "lang.h"
 #include "plathost.h"
 #include "platmsgbox.h"
+#include "thread.h"
 
 #include <atomic>
 #include <cstdio>
@@ -14,7 +15,8 @@ static void showbox(const char *text) { plat_messagebox(MAIN_TITLE, text); }
 
 static void showstrings(const char *fmt, int first, int second) {
     char text[1024];
-    std::snprintf(text, sizeof text, fmt, LANG_GetStartupString(first), LANG_GetStartupString(second));
+    std::snprintf(text, sizeof text, fmt, LANG_GetStartupString(first),
+                  LANG_GetStartupString(second));
     showbox(text);
 }
 
@@ -68,7 +70,10 @@ void MAIN_FatalErrorV(const char *fmt, va_list ap) {
     std::snprintf(text, sizeof text, "%s\n(%s, line %d)", report,
                   fatalfile.file ? fatalfile.file : "?", fatalfile.line);
     showbox(text);
-    // The exit list restores the display and stops the timers on the way out.
+    // The exit list restores the display and stops the timers on the way out. It runs on
+    // the main thread only: the main thread may hold the locks the list waits for (the
+    // display's), so a report from another thread (a reader, a loader) leaves at once.
+    if (!ismainthread()) std::_Exit(EXIT_FAILURE);
     std::exit(EXIT_FAILURE);
 }
 

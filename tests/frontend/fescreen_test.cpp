@@ -179,6 +179,29 @@ TEST_F(Screens, MissingFilesAreReportedAndLeaveNothingLoaded) {
     EXPECT_EQ(node("SQ")->shape, nullptr);
 }
 
+using ScreensDeath = Screens;
+
+// The main menu is the screen every other comes back to: when its own archive is damaged the
+// program ends through its fatal-error routine (the message box), naming the archive's file.
+TEST_F(ScreensDeath, AMainMenuThatCannotBeLoadedEndsThroughTheMessageBox) {
+    std::string big = archive({{"gamsetup.fel", "Screen:S,0,0,0,1,1,0\r\nEND\r\n"}});
+    for (size_t i = 20; i < big.size(); i++) big[i] = char(~big[i]);
+    qvtest::writefile(dir / "zgsetup.big", big);
+    FE_screenLoop.running = 2;
+    EXPECT_EXIT(
+        {
+            setfatalhook([](const char *fmt, va_list ap) {
+                std::fprintf(stderr, "the message box: ");
+                std::vfprintf(stderr, fmt, ap);
+                std::_Exit(1);
+            });
+            FE_OpenScreen("zgsetup", "gamsetup.fel");
+        },
+        ::testing::ExitedWithCode(1),
+        "the message box: the main menu's layout gamsetup.fel cannot be loaded from the "
+        "file\n.*/zgsetup.big:\nthe file is damaged or missing");
+}
+
 TEST_F(Screens, AWholeScreenHeadless) {
     qvtest::writefile(dir / "zkit.big",
                       archive({{"kit.fel", "Screen:S,0,0,0,640,480,0\r\n"
@@ -258,8 +281,8 @@ TEST_F(Screens, ALoadDuringALinkGameKeepsTheLinkServed) {
         // three for the fonts.
         const uint32_t read = t0 + 1 + SLOWREAD, banks = read + 2 + 3 * SLOWREAD;
         const std::vector<uint32_t> want =
-            c.serves ? std::vector<uint32_t>{t0, read, read + 1, banks, banks + 1, banks + 2,
-                                             banks + 3, banks + 4}
+            c.serves ? std::vector<uint32_t>{t0,        read,      read + 1,  banks,
+                                             banks + 1, banks + 2, banks + 3, banks + 4}
                      : std::vector<uint32_t>{};
         EXPECT_EQ(served, want);
         EXPECT_EQ(taskclock.load(), (c.serves ? banks + 5 : t0 + 4 * SLOWREAD))

@@ -181,34 +181,34 @@ TEST_F(Streamer, ChunkOfHalfTheRingIsTheLargest) {
     delstream(s);
 
     // Refused heads: one byte over half the ring, shorter than a head, a tag that reads as
-    // a ring marker. Without reports the reader ends the stream with an empty chunk.
+    // a ring marker; and a file cut inside a chunk. A damaged file ends the stream there,
+    // with or without reports (a music file flipped in its middle once ended the program
+    // from the reader's thread): the chunks before it, then the end, the file named.
     std::string over =
         framed({small}) + "over" + le32(0x8001) + payload(2, 0x8001 - 8) + framed({small});
     std::string shorthead = framed({small}) + "shrt" + le32(7) + std::string(20, 'x');
     std::string markertag =
         framed({small}) + std::string("\xFF\xFF\xFF\xFF", 4) + le32(12) + "abcd";
-    for (const std::string &bytes : {over, shorthead, markertag}) {
-        writefile(dir / "bad.str", bytes);
-        CDSTREAM *q = quietstream(0x10000, 0x4000);
-        streamfile(q, (dir / "bad.str").c_str());
-        EXPECT_EQ(copyof(nextchunk(q)), small);
-        STREAMCHUNK *empty = nextchunk(q);
-        ASSERT_NE(empty, STREAM_END);
-        EXPECT_EQ(copyof(empty), (Chunk{std::string(4, '\0'), ""}));
-        releasestreamchunk(q, empty);
-        EXPECT_TRUE(eventually([&] { return streamfinished(q, getstreamchunk(q)) == 1; }));
-        delstream(q);
+    std::string cut = framed({small, half}).substr(0, 0x4000 + 100);
+    for (const std::string &bytes : {over, shorthead, markertag, cut}) {
+        for (const int report : {0, 1}) {
+            writefile(dir / "bad.str", bytes);
+            ::testing::internal::CaptureStderr();
+            CDSTREAM *q = report ? newcdstream(0x10000, 0x4000, 0) : quietstream(0x10000, 0x4000);
+            streamfile(q, (dir / "bad.str").c_str());
+            EXPECT_EQ(drain(q), std::vector<Chunk>{small});
+            EXPECT_EQ(streamfailed(q), 1);
+            EXPECT_TRUE(eventually([&] { return streamidle() == 1; }));
+            const std::string said = ::testing::internal::GetCapturedStderr();
+            EXPECT_NE(said.find("bad.str"), std::string::npos) << said;
+            EXPECT_NE(said.find("the stream ends there"), std::string::npos) << said;
+            // A sound file opened after it reads to its end and is not failed.
+            streamfile(q, file("good.str", {small, half}).c_str());
+            EXPECT_EQ(drain(q), (std::vector<Chunk>{small, half}));
+            EXPECT_EQ(streamfailed(q), 0);
+            delstream(q);
+        }
     }
-
-    writefile(dir / "bad.str", over);
-    EXPECT_EXIT(
-        {
-            CDSTREAM *r = newcdstream(0x10000, 0x4000, 0);
-            streamfile(r, (dir / "bad.str").c_str());
-            drain(r);
-        },
-        ::testing::ExitedWithCode(1),
-        "stream reader - ILLEGAL CHUNK SIZE 32769 BUFFERSIZE 65536, DATAOFFSET 11");
 }
 
 TEST_F(Streamer, RingsTooSmallForTheDiskBlocks) {

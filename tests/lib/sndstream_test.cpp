@@ -236,6 +236,11 @@ TEST_F(StreamTest, StreamsThatCannotBePlayedStopAndTheNextPlays) {
              c.insert(c.begin() + 2, {"XXXX", "1234"});
          })},
         {"a header that is not a patch", with([](auto &c) { c[0].data[0] = 'Q'; })},
+        // The reader ends a damaged file early: the stream stops with it, and its queue
+        // counts nothing the damaged file left behind.
+        {"a damaged chunk head", with([](auto &c) {
+             c.insert(c.begin() + 3, {std::string(4, '\xFF'), "abcd"});
+         })},
     };
     setup();
     for (const CASE &t : cases) {

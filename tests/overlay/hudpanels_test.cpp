@@ -29,6 +29,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -39,8 +43,8 @@ TEST(HudStyle, OrdinalsTeamsAndPositions) {
     struct Ordinal {
         int n;
         const char *text;
-    } ordinals[] = {{1, "1ST"},   {21, "21ST"}, {101, "101ST"}, {2, "2ND"},   {22, "22ND"},
-                    {3, "3RD"},   {23, "23RD"}, {4, "4th"},     {11, "11th"}, {12, "12th"},
+    } ordinals[] = {{1, "1ST"},   {21, "21ST"},   {101, "101ST"}, {2, "2ND"},   {22, "22ND"},
+                    {3, "3RD"},   {23, "23RD"},   {4, "4th"},     {11, "11th"}, {12, "12th"},
                     {13, "13th"}, {111, "111th"}, {20, "20th"}};
     for (const Ordinal &o : ordinals) {
         char buffer[16];
@@ -55,8 +59,8 @@ TEST(HudStyle, OrdinalsTeamsAndPositions) {
     EXPECT_STREQ(HUD_TeamAbbreviation(36), "");
     EXPECT_STREQ(HUD_TeamAbbreviation(-1), "");
 
-    const char *names[] = {"C", "P", "1B", "2B", "SS", "3B", "LF", "CF", "RF", "DH", "PH",
-                           "R", "L",  "S",  "-"};
+    const char *names[] = {"C",  "P",  "1B", "2B", "SS", "3B", "LF", "CF",
+                           "RF", "DH", "PH", "R",  "L",  "S",  "-"};
     for (int code = 0; code < 15; code++) {
         char out[8];
         SUBMENU_PositionName(code, out);
@@ -97,10 +101,12 @@ TEST(HudStyle, FontsAndMetricsByMode) {
         int w, h, card;
         HUD_FontChoice font;
     } cases[] = {
-        {320, 200, 0, {320, 6, 2}},   {320, 240, 0, {320, 6, 3}},   {512, 384, 0, {512, 11, 5}},
-        {640, 400, 0, {512, 11, 5}},  {640, 480, 0, {640, 14, 6}},  {640, 480, 1, {640, 12, 6}},
-        {800, 600, 0, {640, 14, 6}},  {1024, 768, 1, {1024, 21, 9}}, {1152, 864, 0, {1152, 25, 11}},
-        {1280, 1024, 0, {1280, 28, 12}}, {1600, 1200, 1, {1280, 28, 12}},
+        {320, 200, 0, {320, 6, 2}},      {320, 240, 0, {320, 6, 3}},
+        {512, 384, 0, {512, 11, 5}},     {640, 400, 0, {512, 11, 5}},
+        {640, 480, 0, {640, 14, 6}},     {640, 480, 1, {640, 12, 6}},
+        {800, 600, 0, {640, 14, 6}},     {1024, 768, 1, {1024, 21, 9}},
+        {1152, 864, 0, {1152, 25, 11}},  {1280, 1024, 0, {1280, 28, 12}},
+        {1600, 1200, 1, {1280, 28, 12}},
     };
     for (const Case &c : cases) {
         const HUD_FontChoice f = HUD_ChooseFont(c.w, c.h, c.card);
@@ -113,15 +119,12 @@ TEST(HudStyle, FontsAndMetricsByMode) {
 TEST(HudStyle, LineScoreColumns) {
     struct Case {
         int inning, battingSide;
-        int first;      // the first column's inning
-        int blankHome;  // column whose home cell is blank though begun (-1 none)
+        int first;         // the first column's inning
+        int blankHome;     // column whose home cell is blank though begun (-1 none)
         int firstUnplayed; // first column not yet begun (9 none)
     } cases[] = {
         {4, 1, 1, 3, 4}, // visitors bat in the 4th: home's 4th is blank
-        {4, 0, 1, -1, 4},
-        {10, 1, 2, 8, 9},
-        {30, 0, 17, -1, 9},
-        {1, 1, 1, 0, 1},
+        {4, 0, 1, -1, 4}, {10, 1, 2, 8, 9}, {30, 0, 17, -1, 9}, {1, 1, 1, 0, 1},
     };
     for (const Case &c : cases) {
         GAME_block = {};
@@ -232,9 +235,18 @@ TEST_F(HudDraw, DerbyBoxAndResultsTexts) {
         int homeRuns, used, total, longest;
         std::vector<std::string> box, results;
     } cases[] = {
-        {1, 1, 400, 400, {"1 HR", "1 Pitch", "AVG:  400 ft", "Best:  400 ft", "Batter 3 of 4"},
+        {1,
+         1,
+         400,
+         400,
+         {"1 HR", "1 Pitch", "AVG:  400 ft", "Best:  400 ft", "Batter 3 of 4"},
          {"Home Runs: 1", "Average: 400 ft", "Longest: 400 ft"}},
-        {2, 2, 810, 420, {"2 HRs", "2 Pitches", "AVG:  405 ft", "Best:  420 ft"}, {"Average: 405 ft"}},
+        {2,
+         2,
+         810,
+         420,
+         {"2 HRs", "2 Pitches", "AVG:  405 ft", "Best:  420 ft"},
+         {"Average: 405 ft"}},
         {0, 3, 0, 0, {"0 HRs", "3 Pitches"}, {"Home Runs: 0", "Average: -", "Longest: -"}},
     };
     for (const Case &c : cases) {
@@ -362,6 +374,38 @@ TEST_F(HudDraw, MissingFontFallsBack) {
     EXPECT_EQ(HUD_fontNumber, 1152);
     EXPECT_NE(std::string(HUD_fontError).find("font1024.ffn"), std::string::npos);
     EXPECT_EQ(HUD_textHeight, 21); // the mode's metrics stand
+}
+
+// A font cut to half is refused as a damaged one is, and the next font is used; with every
+// font cut the HUD has no text to draw, and the mode's file is named for the game's start
+// to refuse the game.
+TEST_F(HudDraw, CutFontsFallBackAndNoneReadableIsNamed) {
+    const int numbers[] = {320, 512, 640, 1024, 1152, 1280};
+    std::map<int, std::string> kept;
+    for (int n : numbers) {
+        const std::string name = "font" + std::to_string(n) + ".ffn";
+        std::ifstream in(name, std::ios::binary);
+        kept[n].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto cut = [&](int n) {
+        std::ofstream("font" + std::to_string(n) + ".ffn", std::ios::binary)
+            << kept[n].substr(0, kept[n].size() / 2);
+    };
+    cut(640);
+    HUD_SetupForResolution(640, 480);
+    EXPECT_EQ(HUD_fontNumber, 1024);
+    EXPECT_NE(std::string(HUD_fontError).find("font640.ffn"), std::string::npos);
+    EXPECT_STREQ(HUD_fontMissing, "");
+    for (int n : numbers) cut(n);
+    HUD_SetupForResolution(640, 480);
+    EXPECT_EQ(HUD_font, nullptr);
+    EXPECT_STREQ(HUD_fontMissing, "font640.ffn");
+    for (int n : numbers)
+        std::ofstream("font" + std::to_string(n) + ".ffn", std::ios::binary) << kept[n];
+    HUD_SetupForResolution(640, 480);
+    EXPECT_EQ(HUD_fontNumber, 640);
+    EXPECT_STREQ(HUD_fontMissing, "");
+    HUD_FreeResources();
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #   players   the player file with 64 bytes flipped in its middle (named zplayers.att);
 #   parks     every park archive of the 3D card cut to half (named the game's park's);
 #   softparks every park archive of the software renderer with 64 bytes flipped in its middle,
-#             the software renderer chosen in options.bin (named the game's park's).
+#             the software renderer chosen in options.bin (named the game's park's);
+#   fonts     every font of the game's overlays cut to half (named the mode's, font640.ffn);
+#   softfonts the same on the software renderer.
 # Shots in SHOTS: each run's notice and the main menu after it, and the season's notice.
 #
 #   damaged.sh BIN INSTALL SHOTS GOLDENS
@@ -62,6 +64,13 @@ next() {
   fail "no screen $want after three clicks on $3"
 }
 
+# The software renderer chosen in the run's sound options' file: four volumes and the 3D card
+# off.
+software() {
+  rm -f "$gamefolder/DATAPATH/options.bin"
+  perl -e 'print pack("l<5", 96, 96, 96, 96, 0)' >"$gamefolder/DATAPATH/options.bin"
+}
+
 # run DAMAGE NAMED: the program in a tree with that damage; the notice must name NAMED (a
 # pattern of the file's name).
 run() {
@@ -83,9 +92,12 @@ run() {
   softparks)
     linkfolder SOFTWARESTADPATH "$install/stadiums"
     for f in "$gamefolder"/SOFTWARESTADPATH/*.viv; do spoil "$f" flip; done
-    # The sound options' file: four volumes and the 3D card off.
-    rm -f "$gamefolder/DATAPATH/options.bin"
-    perl -e 'print pack("l<5", 96, 96, 96, 96, 0)' >"$gamefolder/DATAPATH/options.bin"
+    software
+    ;;
+  fonts) for f in "$gamefolder"/DATAPATH/font[0-9]*.ffn; do spoil "$f" cut; done ;;
+  softfonts)
+    for f in "$gamefolder"/DATAPATH/font[0-9]*.ffn; do spoil "$f" cut; done
+    software
     ;;
   esac
   startprogram
@@ -139,4 +151,6 @@ run bank 'bb99motx*.mot'
 run players 'zplayers.att'
 run parks 'x[a-z]*.viv'
 run softparks 'z[a-z]*.viv'
+run fonts 'font640.ffn'
+run softfonts 'font640.ffn'
 echo "damaged: every damaged file was named and the menus went on (${SECONDS}s)"
