@@ -17,6 +17,9 @@
 # out (part K of N takes every N-th), each on its own display.
 #
 #   damagesweep.sh BIN INSTALL OUT [K/N] [CASE-PATTERN]
+#
+# SWEEP_RENDERERS (card, soft or both, the default) and SWEEP_DAMAGES (flip, cut or both)
+# narrow the run.
 set -uo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -120,7 +123,9 @@ linkfolder() {
   from=$(keyfolder "$key")
   [ "$key" = VORTIKPATH ] && to=$gamefolder/VORTIK
   mkdir -p "$to"
+  shopt -s nullglob
   for f in "$from"/*; do ln -s "$f" "$to/"; done
+  shopt -u nullglob
   if [ "$key" = VORTIKPATH ]; then
     sed -i "s|^TARGETPATH:.*|TARGETPATH: $gamefolder|" "$gamefolder/install.dat"
   else
@@ -281,7 +286,8 @@ while read -r cname renderers key glob; do
   [[ $cname =~ $pattern ]] || continue
   [ "$renderers" = both ] && renderers="card soft"
   for renderer in $renderers; do
-    for how in flip cut; do
+    [[ " ${SWEEP_RENDERERS:-card soft} " == *" $renderer "* ]] || continue
+    for how in ${SWEEP_DAMAGES:-flip cut}; do
       i=$((i + 1))
       [ $(((i - 1) % n + 1)) -eq "$k" ] || continue
       runcase "$cname" "$renderer" "$key" "$glob" "$how"

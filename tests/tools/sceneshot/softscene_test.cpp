@@ -645,6 +645,34 @@ TEST_F(SoftScene, AParkThatCannotBeDrawnGivesWayToParkZeroAndWithoutOneTheGameDo
     }
 }
 
+// A park whose field set cannot be read stands on the ground of the first of the twelve sets
+// that can (the park's set named); with none, the ground is backdrop.
+TEST_F(SoftScene, AFieldSetThatCannotBeReadGivesWayToAnother) {
+    char own[16];
+    std::snprintf(own, sizeof own, "field0%x.qfs",
+                  unsigned(R3D_StadiumInfo[size_t(R3D_StadiumNumber(0))].fieldSet));
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every set cut" : "the park's set cut");
+        qvtest::TempDir temp;
+        char saved[INSTALL_PATHSIZE];
+        std::memcpy(saved, INSTALL_paths.path[INSTALL_SOFTWARESTAD], sizeof saved);
+        scenetest::spoilfolder(
+            saved, temp.path(),
+            [&](const std::string &name) {
+                return all ? name.rfind("field", 0) == 0 : name == own;
+            },
+            true);
+        std::snprintf(INSTALL_paths.path[INSTALL_SOFTWARESTAD], INSTALL_PATHSIZE, "%s",
+                      temp.path().string().c_str());
+        std::string error;
+        const bool loaded = SCENE_LoadParkSoftware(0, error);
+        std::memcpy(INSTALL_paths.path[INSTALL_SOFTWARESTAD], saved, sizeof saved);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_NE(std::string(R3D_artError).find(own), std::string::npos) << R3D_artError;
+        EXPECT_EQ(R3D_FieldTile() != nullptr, !all);
+    }
+}
+
 // Teams whose art cannot be read (every file of the software team folder with 64 bytes
 // flipped: the uniform sets are refused, the heads file holds garbage): the players are
 // still drawn whole, plain, in their materials' colours (the uniforms white) as the 3D card
