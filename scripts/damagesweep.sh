@@ -81,6 +81,7 @@ stadinfo both STADINFOPATH *
 support both SUPPORTPATH *
 softparks soft SOFTWARESTADPATH z[a-z][a-z][a-z][a-z].viv
 softfields soft SOFTWARESTADPATH field*.qfs
+softfieldsbut1 soft SOFTWARESTADPATH field0[2-9a-c].qfs
 softskies soft SOFTWARESTADPATH zback*.fsh
 softingame soft SOFTWARESTADPATH zingame.qfs
 softuniforms soft SOFTWARETEAMPATH zytm*.qfs
@@ -146,8 +147,14 @@ naming() {
   return 1
 }
 
-playlines() { grep -ac '^\[PLAY\]' "$log" 2>/dev/null; }
-menus() { grep -ac '^\[FE\] screen 2$' "$log" 2>/dev/null; }
+# Counts of lines in the log (0 before it is made).
+count() {
+  local n
+  n=$(grep -ac "$1" "$log" 2>/dev/null)
+  echo "${n:-0}"
+}
+playlines() { count '^\[PLAY\]'; }
+menus() { count '^\[FE\] screen 2$'; }
 alive() { kill -0 "$gpid" 2>/dev/null; }
 
 # The program ended: its status and whether it named the file.
