@@ -38,7 +38,7 @@ int R3D_LoadFieldSet(const char *path) {
         fieldBank = loadpackfile(path, defaultheapflags);
     }
     if (!fieldBank) {
-        R3D_ArtError("the field set %s cannot be read; the ground is backdrop", path);
+        R3D_ArtError("the field set %s cannot be read", path);
         return 0;
     }
     const int32_t size = memblocksize(fieldBank);
@@ -49,14 +49,13 @@ int R3D_LoadFieldSet(const char *path) {
         tile = getshapenamein(fieldBank, size, "outf");
     }
     if (!field || !tile) {
-        R3D_ArtError("the field set %s has no %s picture; the ground is backdrop", path,
-                     field ? "outf" : "infl");
+        R3D_ArtError("the field set %s has no %s picture", path, field ? "outf" : "infl");
         R3D_FreeFieldSet();
         return 0;
     }
     if (!FIELDDRAW_SetTextures(field, tile)) {
         R3D_ArtError("the field set %s holds pictures of %d x %d and %d x %d; the ground needs "
-                     "8-bit pictures of %d x %d (infl) and %d x %d (outf), and is backdrop",
+                     "8-bit pictures of %d x %d (infl) and %d x %d (outf)",
                      path, field->width, field->height, tile->width, tile->height,
                      FIELDDRAW_FIELDSIZE, FIELDDRAW_FIELDSIZE, FIELDDRAW_TILESIZE,
                      FIELDDRAW_TILESIZE);

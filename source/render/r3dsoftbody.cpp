@@ -9,6 +9,7 @@
 #include "gameblock.h"
 #include "gzone.h"
 #include "hudscale.h"
+#include "linpoly.h"
 #include "palette.h"
 #include "r3dball.h"
 #include "r3dobject.h"
@@ -72,8 +73,10 @@ void collect(const Mesh &mesh, std::vector<Face> &out) {
         float sum = 0;
         bool inside = true;
         for (int k = 0; k < f.n; k++) {
-            if (f.vertex[k] >= n) inside = false;
-            else sum += mesh.depth[f.vertex[k]];
+            if (f.vertex[k] >= n)
+                inside = false;
+            else
+                sum += mesh.depth[f.vertex[k]];
         }
         if (!inside) continue;
         const float mean = f.n == 3 ? sum * (1.0f / 3.0f) : sum * 0.25f;
@@ -95,6 +98,8 @@ void paint(std::vector<Face> &faces, int mirrored) {
         if (near) continue;
         const SHAPEHEADER *shape = m.shape;
         int tw = m.width, th = m.height;
+        bool plain = false;
+        uint32_t pixel = 0;
         if (m.materials) {
             if (f.face.slot < 0 || f.face.slot >= R3D_MATERIALSLOTS) continue;
             const int32_t word = m.materials[f.face.slot];
@@ -103,8 +108,13 @@ void paint(std::vector<Face> &faces, int mirrored) {
             shape = static_cast<const SHAPEHEADER *>(mat.shape);
             tw = mat.width;
             th = mat.height;
+            // A material whose picture the art did not give (a team's uniform set that
+            // could not be read): the face in the material's colour, white where it has
+            // none, as the 3D card draws a face without a texture.
+            plain = !shape;
+            if (plain) pixel = argbtocolour(mat.colour);
         }
-        if (!shape) continue;
+        if (!shape && !plain) continue;
         POLYVERTEX s[4], t[4];
         for (int k = 0; k < f.face.n; k++) {
             const VIEW_ScreenPoint &p = m.screen[f.face.vertex[k]];
@@ -115,7 +125,10 @@ void paint(std::vector<Face> &faces, int mirrored) {
         for (int k = 0; k < f.face.n; k++) v[k] = &m.screen[f.face.vertex[k]];
         auto triangle = [&](int a, int b, int c) {
             const POLYVERTEX ss[3] = {s[a], s[b], s[c]}, tt[3] = {t[a], t[b], t[c]};
-            mapshapetri(shape, tt, ss);
+            if (plain)
+                fillpoly(pixel, 3, ss, 0, 0);
+            else
+                mapshapetri(shape, tt, ss);
         };
         if (f.face.n == 3) {
             if (R3D_FrontFacing(v[0], v[1], v[2], mirrored)) triangle(0, 1, 2);
@@ -133,7 +146,8 @@ void zone(const Mesh *const *meshes, int count) {
     GZONE_BeginRect();
     for (int i = 0; i < count; i++)
         for (size_t k = 0; k < meshes[i]->screen.size(); k++)
-            if (meshes[i]->depth[k] > 0) GZONE_AddPoint(meshes[i]->screen[k].x, meshes[i]->screen[k].y);
+            if (meshes[i]->depth[k] > 0)
+                GZONE_AddPoint(meshes[i]->screen[k].x, meshes[i]->screen[k].y);
 }
 
 const SHAPEHEADER *picture(int entry) {

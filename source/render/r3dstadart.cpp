@@ -55,7 +55,8 @@ bool card() { return R3D_renderer != 0; }
 // missing or not a bank.
 void *loadbank(const char *path, bool packed, int32_t *size) {
     FATALREPORTS quiet(0);
-    void *bank = packed ? loadpackfile(path, defaultheapflags) : loadfilequiet(path, defaultheapflags);
+    void *bank =
+        packed ? loadpackfile(path, defaultheapflags) : loadfilequiet(path, defaultheapflags);
     *size = 0;
     if (!bank) return nullptr;
     *size = memblocksize(bank);
@@ -134,9 +135,7 @@ void R3D_BuildInfieldArc() {
         reservememadr("circle", int32_t(26 * sizeof(float[12])), defaultheapflags));
     if (!block) return;
     // [r x sin a] and [r x cos a]: 16.16 products rounded, halves upward.
-    auto product = [](int32_t r, int32_t f) {
-        return int32_t((int64_t(r) * f + 32768) >> 16);
-    };
+    auto product = [](int32_t r, int32_t f) { return int32_t((int64_t(r) * f + 32768) >> 16); };
     for (int k = 0; k < 26; k++) {
         const int32_t a0 = (25900 * k) / 26 - 4758, a1 = (25900 * (k + 1)) / 26 - 4758;
         const int32_t radius[4] = {6067, 6093, 6093, 6067};
@@ -181,8 +180,9 @@ void R3D_LoadTeamArt() {
         R3D_uniformAlternate[side] = 0;
         if (worn) {
             R3D_UniformFileName(name, sizeof name, team, alternate);
-            bank = loadbank(card() ? INSTALL_HardwareTeamPath(name) : INSTALL_SoftwareTeamPath(name),
-                            true, &bytes);
+            bank =
+                loadbank(card() ? INSTALL_HardwareTeamPath(name) : INSTALL_SoftwareTeamPath(name),
+                         true, &bytes);
             R3D_uniformAlternate[side] = bank ? 1 : 0;
         }
         if (!bank) {
@@ -237,8 +237,8 @@ void R3D_LoadTeamArt() {
         if (!shape) {
             // Reported once per game and never drawn.
             if (bank && missing++ == 0)
-                R3D_ArtError("picture %d (%.4s) is missing from picture bank %d; it is not drawn", e,
-                         p.name, s.bank);
+                R3D_ArtError("picture %d (%.4s) is missing from picture bank %d; it is not drawn",
+                             e, p.name, s.bank);
             continue;
         }
         WINDOW *w = copyshape(shape);
@@ -259,7 +259,7 @@ void R3D_LoadTeamArt() {
             const SHAPEHEADER *shape = getshapenamein(bank, bankSizes[2 + side], glyph);
             if (!shape) {
                 R3D_ArtError("the uniform set of team %d has no jersey shape \"%s\"",
-                         R3D_uniformTeams[side], glyph);
+                             R3D_uniformTeams[side], glyph);
                 return;
             }
             out[0] = copyshape(shape);
@@ -280,8 +280,8 @@ void R3D_LoadTeamArt() {
 
     if (card()) {
         if (R3D_workWindow)
-            R3D_shadowTexture =
-                DRV3D_TexAlloc(R3D_workWindow->width, R3D_workWindow->height, VORTIK_TEX_ALPHA8, 0, 0);
+            R3D_shadowTexture = DRV3D_TexAlloc(R3D_workWindow->width, R3D_workWindow->height,
+                                               VORTIK_TEX_ALPHA8, 0, 0);
         if (EMANAGER_IsOn()) {
             R3D_managerPanelTexture = DRV3D_TexAlloc(256, 256, VORTIK_TEX_INDEXED, 4, 0);
             FATALREPORTS quiet(0);
@@ -331,6 +331,28 @@ static int loadparkart(int stadium) {
     return 1;
 }
 
+// The park's software field set, or when it cannot be used the first of the twelve that can
+// (the park's failure stays in R3D_artError); 0 when none can, and the ground is backdrop.
+static int loadfieldset(int set) {
+    auto load = [](int n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "field0%x.qfs", unsigned(n) & 0xf);
+        return R3D_LoadFieldSet(INSTALL_SoftwareStadPath(name));
+    };
+    if (load(set)) return 1;
+    char first[256];
+    std::snprintf(first, sizeof first, "%s", R3D_artError);
+    for (int n = 1; n <= 12; n++) {
+        if (n == set || !load(n)) continue;
+        std::snprintf(R3D_artError, sizeof R3D_artError, "%s", first);
+        std::fprintf(stderr, "[R3D] field set %d is drawn in place of field set %d\n", n, set);
+        return 1;
+    }
+    std::snprintf(R3D_artError, sizeof R3D_artError, "%s", first);
+    std::fprintf(stderr, "[R3D] no field set can be drawn: the ground is backdrop\n");
+    return 0;
+}
+
 int R3D_LoadStadium() {
     R3D_artError[0] = 0;
     const int stadium = R3D_StadiumNumber(GAME_block.stadium);
@@ -349,24 +371,19 @@ int R3D_LoadStadium() {
                                 getshapeindexin(R3D_stadiumArt, memblocksize(R3D_stadiumArt),
                                                 R3D_stadiumTextures->entries[0].texture));
         }
-        char name[32];
-        std::snprintf(name, sizeof name, "field0%x.qfs",
-                      unsigned(R3D_StadiumInfo[size_t(stadium)].fieldSet) & 0xf);
-        if (R3D_LoadFieldSet(INSTALL_SoftwareStadPath(name)))
+        if (loadfieldset(R3D_StadiumInfo[size_t(stadium)].fieldSet))
             R3D_SetPaletteRange(R3D_RANGE_FIELD, R3D_FieldTile());
         // The teams' 8-bit art, each bank's colours in its range (from its first shape).
         R3D_LoadTeamArt();
         static constexpr struct {
             int bank, range;
-        } ranges[4] = {{0, R3D_RANGE_SKY},
-                       {2, R3D_RANGE_HOME},
-                       {3, R3D_RANGE_AWAY},
-                       {4, R3D_RANGE_INGAME}};
+        } ranges[4] = {
+            {0, R3D_RANGE_SKY}, {2, R3D_RANGE_HOME}, {3, R3D_RANGE_AWAY}, {4, R3D_RANGE_INGAME}};
         FATALREPORTS quiet(0);
         for (const auto &r : ranges)
             if (R3D_pictureBanks[r.bank])
-                R3D_SetPaletteRange(r.range, getshapeindexin(R3D_pictureBanks[r.bank],
-                                                             bankSizes[r.bank], 0));
+                R3D_SetPaletteRange(
+                    r.range, getshapeindexin(R3D_pictureBanks[r.bank], bankSizes[r.bank], 0));
         if (LOOKS_heads)
             R3D_SetPaletteRange(R3D_RANGE_HEADS,
                                 getshapeindexin(LOOKS_heads, memblocksize(LOOKS_heads), 0));

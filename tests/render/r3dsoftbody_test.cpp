@@ -1,11 +1,14 @@
 // Body models painted in software from a small bank image: faces far to near whatever
 // their order in the model, faces turned away left out, a quad drawn whole when either of
-// its halves faces the eye, and texture bytes scaled by the shape's size.
+// its halves faces the eye, texture bytes scaled by the shape's size, and a material
+// without its picture painted in its colour.
 #include "../lib/displaytest.h"
 #include "anim.h"
 #include "draw.h"
 #include "drv3d.h"
 #include "gzone.h"
+#include "palette.h"
+#include "r3dobject.h"
 #include "r3dplayers.h"
 #include "r3dsoftbody.h"
 #include "r3dview.h"
@@ -65,7 +68,8 @@ class SoftBody : public ::testing::Test {
         for (int q = 0; q < int(quads.size()); q++)
             for (int k = 0; k < 4; k++)
                 for (int c = 0; c < 3; c++)
-                    put16(16 + 8 * size_t(4 * q + k) + 2 * size_t(c), quads[size_t(q)][size_t(k)][size_t(c)]);
+                    put16(16 + 8 * size_t(4 * q + k) + 2 * size_t(c),
+                          quads[size_t(q)][size_t(k)][size_t(c)]);
         model.word[8] = int32_t(quads.size());
         model.word[9] = 1024;
         for (int q = 0; q < int(quads.size()); q++) {
@@ -85,7 +89,8 @@ class SoftBody : public ::testing::Test {
     }
     // The square of half side s at depth z, wound so that it faces the eye (or away).
     static std::array<std::array<int, 3>, 4> square(int s, int z, bool facing, int dx = 0) {
-        std::array<std::array<int, 3>, 4> q = {{{dx - s, -s, z}, {dx + s, -s, z}, {dx + s, s, z}, {dx - s, s, z}}};
+        std::array<std::array<int, 3>, 4> q = {
+            {{dx - s, -s, z}, {dx + s, -s, z}, {dx + s, s, z}, {dx - s, s, z}}};
         if (facing != facesEye(q)) std::swap(q[1], q[3]);
         return q;
     }
@@ -93,7 +98,8 @@ class SoftBody : public ::testing::Test {
         VIEW_Transform v{};
         VIEW_SetCamera(&v, 0, 0, 0, 0, 0, 0, W, H, 0, 0, 0.78539816339f, 0.78539816339f);
         VIEW_Point p[3];
-        for (int k = 0; k < 3; k++) p[k] = {float(q[size_t(k)][0]), float(q[size_t(k)][1]), float(q[size_t(k)][2])};
+        for (int k = 0; k < 3; k++)
+            p[k] = {float(q[size_t(k)][0]), float(q[size_t(k)][1]), float(q[size_t(k)][2])};
         VIEW_ScreenPoint s[3];
         float d[3];
         VIEW_ProjectPoints(3, p, &v, s, d);
@@ -121,7 +127,7 @@ TEST_F(SoftBody, NearFacesOverFarOnesWhateverTheirOrder) {
             build({farQuad, nearQuad}, {RIGHT, LEFT});
         draw();
         EXPECT_EQ(pixel(W / 2, H / 2), 21) << nearFirst;      // the near square
-        EXPECT_EQ(pixel(W / 2 + 50, H / 2), 22) << nearFirst;  // the far one around it
+        EXPECT_EQ(pixel(W / 2 + 50, H / 2), 22) << nearFirst; // the far one around it
         EXPECT_EQ(pixel(2, 2), 0) << nearFirst;
     }
 }
@@ -138,7 +144,9 @@ TEST_F(SoftBody, TurnedAwayFacesAreLeftOutAndATwistedQuadIsDrawnWhole) {
     auto twisted = square(100, 1000, true);
     twisted[3] = {twisted[1][0] + 60, twisted[1][1] - 60, 1000};
     VIEW_Point p[4];
-    for (int k = 0; k < 4; k++) p[k] = {float(twisted[size_t(k)][0]), float(twisted[size_t(k)][1]), float(twisted[size_t(k)][2])};
+    for (int k = 0; k < 4; k++)
+        p[k] = {float(twisted[size_t(k)][0]), float(twisted[size_t(k)][1]),
+                float(twisted[size_t(k)][2])};
     VIEW_ScreenPoint s[4];
     float d[4];
     VIEW_ProjectPoints(4, p, &view, s, d);
@@ -149,7 +157,8 @@ TEST_F(SoftBody, TurnedAwayFacesAreLeftOutAndATwistedQuadIsDrawnWhole) {
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) painted += pixel(x, y) != 0;
     // Both triangles: more than the facing half alone covers.
-    const auto area = [](const VIEW_ScreenPoint &a, const VIEW_ScreenPoint &b, const VIEW_ScreenPoint &c) {
+    const auto area = [](const VIEW_ScreenPoint &a, const VIEW_ScreenPoint &b,
+                         const VIEW_ScreenPoint &c) {
         return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
     };
     const bool firstFaces = R3D_FrontFacing(&s[0], &s[1], &s[2], 0) != 0;
@@ -166,4 +175,50 @@ TEST_F(SoftBody, AFaceAtTheEyeIsLeftOut) {
     for (int y = 0; y < H; y++)
         for (int x = 0; x < W; x++) painted += pixel(x, y) != 0;
     EXPECT_EQ(painted, 0);
+}
+
+// A player's materials whose pictures the team art did not give (its uniform set could not
+// be read) paint their faces in the material's colour, white where it has none, as the 3D
+// card draws a face without a texture; a material with its picture keeps its texels.
+TEST_F(SoftBody, AMaterialWithoutItsPictureIsPaintedInItsColour) {
+    uint32_t palette[256] = {};
+    palette[21] = 0xFF102030u;
+    palette[22] = 0xFF203010u;
+    palette[200] = 0xFFFFFFFFu;
+    palette[201] = 0xFFAA8050u;
+    setpalette(0, 256, palette);
+    makeinversepalette();
+    build({square(60, 1000, true, -200), square(60, 1000, true), square(60, 1000, true, 200)},
+          {LEFT, LEFT, LEFT});
+    for (int q = 0; q < 3; q++) put16(1024 + 18 * size_t(q) + 16, q); // quad q in slot q
+    constexpr int white = 74, tinted = 75, textured = 76;
+    LOOKS_Material saved[3];
+    std::memcpy(saved, &LOOKS_materials[white], sizeof saved);
+    LOOKS_materials[white] = LOOKS_Material{};
+    LOOKS_materials[tinted] = LOOKS_Material{};
+    LOOKS_materials[tinted].colour = 0xFFAA8050u;
+    LOOKS_materials[textured] = LOOKS_Material{0, 16, 16, shape.data(), 0, 0xFFAA8050u};
+    std::vector<VIEW_Point> points;
+    for (int i = 0; i < 12; i++) {
+        const uint8_t *p = bank.data() + 16 + 8 * i;
+        points.push_back({float(int16_t(p[0] | p[1] << 8)), float(int16_t(p[2] | p[3] << 8)),
+                          float(int16_t(p[4] | p[5] << 8))});
+    }
+    R3D_ModelRend record{};
+    record.model = &model;
+    record.capacity = int32_t(points.size());
+    record.vertices = points.data();
+    for (int32_t &m : record.materials) m = white;
+    record.materials[1] = tinted;
+    record.materials[2] = textured;
+    fillwindow(0);
+    R3D_DrawModelSoft(&record, &view, 20, 0);
+    std::memcpy(&LOOKS_materials[white], saved, sizeof saved);
+    VIEW_ScreenPoint centre[3];
+    float depth[3];
+    const VIEW_Point middles[3] = {{-200, 0, 1000}, {0, 0, 1000}, {200, 0, 1000}};
+    VIEW_ProjectPoints(3, middles, &view, centre, depth);
+    EXPECT_EQ(pixel(centre[0].x, centre[0].y), 200) << "no colour: white";
+    EXPECT_EQ(pixel(centre[1].x, centre[1].y), 201) << "the material's colour";
+    EXPECT_EQ(pixel(centre[2].x, centre[2].y), 21) << "the picture's texels";
 }

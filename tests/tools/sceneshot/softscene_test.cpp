@@ -1,8 +1,8 @@
 // A park and its players drawn through the software renderer from the install tree's
 // software art: the whole frame at 800 x 600 against a golden, the shadow settings
-// darkening only what lies under the players, and the software picture table (a shape of
-// its own for every entry, the heads and jersey backs of each lineup slot composed apart,
-// the game palette's ranges taken from the banks).
+// darkening only what lies under the players, the software picture table (a shape of its
+// own for every entry, the heads and jersey backs of each lineup slot composed apart, the
+// game palette's ranges taken from the banks), and parks and teams whose art cannot be read.
 #include "fe.h"
 #include "ddx.h"
 #include "vidwin.h"
@@ -87,7 +87,9 @@ class SoftScene : public ::testing::Test {
         EXPECT_EQ(h, 600);
         return ok;
     }
-    static int brightness(uint32_t c) { return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255); }
+    static int brightness(uint32_t c) {
+        return int((c >> 16) & 255) + int((c >> 8) & 255) + int(c & 255);
+    }
     // A frame as a game draws it from the default camera, moving or held; the shown page
     // read back after the flip and the zones' copies.
     void shownframe(bool moving, std::vector<uint32_t> &shown) {
@@ -104,15 +106,18 @@ class SoftScene : public ::testing::Test {
         const int w = screenwidth, h = screenheight;
         shown.assign(size_t(w) * size_t(h), 0);
         for (int y = 0; y < h; y++)
-            for (int x = 0; x < w; x++) shown[size_t(y * w + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
+            for (int x = 0; x < w; x++)
+                shown[size_t(y * w + x)] = palette[readpixel(x, y) & 255] & 0xffffff;
         restorewindowstate(state);
     }
     // The pixels where two shown frames differ, and the first of them in `first`.
-    static int differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b, std::string &first) {
+    static int differing(const std::vector<uint32_t> &a, const std::vector<uint32_t> &b,
+                         std::string &first) {
         int n = 0;
         for (size_t i = 0; i < a.size() && i < b.size(); i++)
             if (a[i] != b[i] && n++ == 0)
-                first = "(" + std::to_string(int(i) % screenwidth) + ", " + std::to_string(int(i) / screenwidth) + ")";
+                first = "(" + std::to_string(int(i) % screenwidth) + ", " +
+                        std::to_string(int(i) / screenwidth) + ")";
         return n;
     }
 
@@ -294,8 +299,8 @@ TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
         R3D_modeTable = {};
         R3D_modeTable.count = 1;
         R3D_modeTable.entries[0] = {size.w, size.h, 8, {}};
-        std::snprintf(R3D_modeTable.entries[0].label, sizeof R3D_modeTable.entries[0].label, "%4ix%4i", size.w,
-                      size.h);
+        std::snprintf(R3D_modeTable.entries[0].label, sizeof R3D_modeTable.entries[0].label,
+                      "%4ix%4i", size.w, size.h);
         PAUSE_InitMenu();
         PAUSE_OpenMenu(0);
         PAUSE_menu.firstFrame = 0;
@@ -311,8 +316,9 @@ TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
         shownframe(false, shown);
         ASSERT_EQ(R3D_stillFrames, 4);
         shownframe(true, whole);
-        EXPECT_EQ(differing(shown, whole, first), 0) << "the controllers page shown differs from a full redraw, "
-                                                     << "first at " << first;
+        EXPECT_EQ(differing(shown, whole, first), 0)
+            << "the controllers page shown differs from a full redraw, "
+            << "first at " << first;
         // The header is one band across the screen's width.
         const int r = HUD_LineBox(), band = int((int64_t(60) * HUD_scaleY) / 65536) - r - 2;
         int blue = 0;
@@ -332,8 +338,9 @@ TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
         shownframe(false, shown);
         ASSERT_EQ(R3D_stillFrames, 4);
         shownframe(true, whole);
-        EXPECT_EQ(differing(shown, whole, first), 0) << "the resolution list shown differs from a full redraw, "
-                                                     << "first at " << first;
+        EXPECT_EQ(differing(shown, whole, first), 0)
+            << "the resolution list shown differs from a full redraw, "
+            << "first at " << first;
 
         // An instant replay watched with the menu closed: the pointer, moved while the camera
         // is held, shows where it went and nothing where it was.
@@ -350,8 +357,9 @@ TEST_F(SoftScene, PausePagesOverAHeldCameraShowWholeAndLeaveNothingBehind) {
         shownframe(false, shown);
         shownframe(false, shown);
         shownframe(true, whole);
-        EXPECT_EQ(differing(shown, whole, first), 0) << "the replay's pointer shown differs from a full redraw, "
-                                                     << "first at " << first;
+        EXPECT_EQ(differing(shown, whole, first), 0)
+            << "the replay's pointer shown differs from a full redraw, "
+            << "first at " << first;
         REPLAY_current = nullptr;
         GAME_state[GAME_REPLAYPLAYING] = 0;
         PAUSE_menu = PAUSE_MenuState{};
@@ -384,7 +392,8 @@ TEST_F(SoftScene, ThreeParksWholeAt8Bits) {
                     g += (c >> 8) & 255;
                     b += c & 255;
                 }
-                sheet[size_t(y * 3 * tw + column * tw + x)] = (r / 16) << 16 | (g / 16) << 8 | (b / 16);
+                sheet[size_t(y * 3 * tw + column * tw + x)] =
+                    (r / 16) << 16 | (g / 16) << 8 | (b / 16);
             }
         column++;
     }
@@ -440,7 +449,8 @@ TEST_F(SoftScene, AMarkedPlayerGetsAPyramidOrAnEdgeArrow) {
     }
     const uint32_t line = palette[R3D_markerPixels[1][1]] & 0xffffff;
     int outlined = 0;
-    for (size_t i = 0; i < plain.size(); i++) outlined += marked[i] != plain[i] && marked[i] == line;
+    for (size_t i = 0; i < plain.size(); i++)
+        outlined += marked[i] != plain[i] && marked[i] == line;
     EXPECT_GE(filled, 4);
     EXPECT_GE(outlined, 10);
     EXPECT_LT(bottom, 242) << top;
@@ -478,8 +488,10 @@ TEST_F(SoftScene, EveryPictureIsAShapeOfItsOwn) {
     }
     // The jersey front's patch is pasted onto a copy of the front, which takes its place.
     for (int team = 0; team < 2; team++) {
-        const auto *front = static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 51 : 10].bitmap);
-        const auto *patched = static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 64 : 23].bitmap);
+        const auto *front =
+            static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 51 : 10].bitmap);
+        const auto *patched =
+            static_cast<const SHAPEHEADER *>(R3D_pictureTable[team ? 64 : 23].bitmap);
         const SHAPEHEADER *patch = getshapenamein(R3D_pictureBanks[2 + team],
                                                   memblocksize(R3D_pictureBanks[2 + team]), "jerf");
         ASSERT_NE(patch, nullptr);
@@ -489,7 +501,8 @@ TEST_F(SoftScene, EveryPictureIsAShapeOfItsOwn) {
         for (int y = 0; y < front->height; y++)
             for (int x = 0; x < front->width; x++) {
                 const uint8_t got = shapepixels(patched)[y * front->width + x];
-                const bool in = x >= 28 && y >= 15 && x - 28 < patch->width && y - 15 < patch->height;
+                const bool in =
+                    x >= 28 && y >= 15 && x - 28 < patch->width && y - 15 < patch->height;
                 const uint8_t want = in ? shapepixels(patch)[(y - 15) * patch->width + x - 28]
                                         : shapepixels(front)[y * front->width + x];
                 (in ? inPatch : outside) += got == want;
@@ -537,8 +550,8 @@ TEST_F(SoftScene, JerseyBacksAndHeadsOfEachSlotInTheirOwnPictures) {
     // through the game palette.
     uint32_t palette[256];
     getpalette(0, 256, palette);
-    const auto *first = static_cast<const SHAPEHEADER *>(
-        R3D_pictureTable[LOOKS_materials[17].picture].bitmap);
+    const auto *first =
+        static_cast<const SHAPEHEADER *>(R3D_pictureTable[LOOKS_materials[17].picture].bitmap);
     const int w = first->width, h = first->height;
     std::vector<uint32_t> sheet(size_t(8 * w) * size_t(4 * h), 0);
     std::set<std::vector<uint8_t>> backs;
@@ -556,8 +569,8 @@ TEST_F(SoftScene, JerseyBacksAndHeadsOfEachSlotInTheirOwnPictures) {
                     const uint8_t c = shapepixels(shape)[size_t(y) * size_t(pitch) + size_t(x)];
                     bytes.push_back(c);
                     for (int k = 0; k < 4; k++)
-                        sheet[size_t((row * 2 * h + 2 * y + k / 2) * 8 * w + slot * 2 * w + 2 * x + k % 2)] =
-                            palette[c] & 0xffffff;
+                        sheet[size_t((row * 2 * h + 2 * y + k / 2) * 8 * w + slot * 2 * w + 2 * x +
+                                     k % 2)] = palette[c] & 0xffffff;
                 }
             if (row == 0) backs.insert(bytes);
         }
@@ -573,10 +586,12 @@ TEST_F(SoftScene, ThePaletteRangesComeFromTheBanks) {
     getpalette(0, 256, palette);
     const struct {
         int bank, range;
-    } banks[] = {{0, R3D_RANGE_SKY}, {2, R3D_RANGE_HOME}, {3, R3D_RANGE_AWAY}, {4, R3D_RANGE_INGAME}};
+    } banks[] = {
+        {0, R3D_RANGE_SKY}, {2, R3D_RANGE_HOME}, {3, R3D_RANGE_AWAY}, {4, R3D_RANGE_INGAME}};
     for (const auto &b : banks) {
         ASSERT_NE(R3D_pictureBanks[b.bank], nullptr) << b.bank;
-        const SHAPEHEADER *first = getshapeindexin(R3D_pictureBanks[b.bank], memblocksize(R3D_pictureBanks[b.bank]), 0);
+        const SHAPEHEADER *first =
+            getshapeindexin(R3D_pictureBanks[b.bank], memblocksize(R3D_pictureBanks[b.bank]), 0);
         ASSERT_NE(first, nullptr);
         uint32_t table[256];
         const uint32_t *clut = getclutptr(first, table);
@@ -628,6 +643,76 @@ TEST_F(SoftScene, AParkThatCannotBeDrawnGivesWayToParkZeroAndWithoutOneTheGameDo
         R3D_ShutdownGame();
         std::memcpy(INSTALL_paths.path[INSTALL_SOFTWARESTAD], saved, sizeof saved);
     }
+}
+
+// A park whose field set cannot be read stands on the ground of the first of the twelve sets
+// that can (the park's set named); with none, the ground is backdrop.
+TEST_F(SoftScene, AFieldSetThatCannotBeReadGivesWayToAnother) {
+    char own[16];
+    std::snprintf(own, sizeof own, "field0%x.qfs",
+                  unsigned(R3D_StadiumInfo[size_t(R3D_StadiumNumber(0))].fieldSet));
+    for (bool all : {false, true}) {
+        SCOPED_TRACE(all ? "every set cut" : "the park's set cut");
+        qvtest::TempDir temp;
+        char saved[INSTALL_PATHSIZE];
+        std::memcpy(saved, INSTALL_paths.path[INSTALL_SOFTWARESTAD], sizeof saved);
+        scenetest::spoilfolder(
+            saved, temp.path(),
+            [&](const std::string &name) {
+                return all ? name.rfind("field", 0) == 0 : name == own;
+            },
+            true);
+        std::snprintf(INSTALL_paths.path[INSTALL_SOFTWARESTAD], INSTALL_PATHSIZE, "%s",
+                      temp.path().string().c_str());
+        std::string error;
+        const bool loaded = SCENE_LoadParkSoftware(0, error);
+        std::memcpy(INSTALL_paths.path[INSTALL_SOFTWARESTAD], saved, sizeof saved);
+        ASSERT_TRUE(loaded) << error;
+        EXPECT_NE(std::string(R3D_artError).find(own), std::string::npos) << R3D_artError;
+        EXPECT_EQ(R3D_FieldTile() != nullptr, !all);
+    }
+}
+
+// Teams whose art cannot be read (every file of the software team folder with 64 bytes
+// flipped: the uniform sets are refused, the heads file holds garbage): the players are
+// still drawn whole, plain, in their materials' colours (the uniforms white) as the 3D card
+// draws a face without its texture; they cover about what the players in their art cover.
+TEST_F(SoftScene, PlayersOfTeamsWhoseArtCannotBeReadAreDrawnPlain) {
+    std::string error;
+    std::vector<uint32_t> empty, dressed, plain;
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    SCENE_ClearActors();
+    ASSERT_TRUE(draw(empty));
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    ASSERT_TRUE(draw(dressed));
+
+    qvtest::TempDir temp;
+    char saved[INSTALL_PATHSIZE];
+    std::memcpy(saved, INSTALL_paths.path[INSTALL_SOFTWARETEAM], sizeof saved);
+    scenetest::spoilfolder(
+        saved, temp.path(), [](const std::string &) { return true; }, false);
+    std::snprintf(INSTALL_paths.path[INSTALL_SOFTWARETEAM], INSTALL_PATHSIZE, "%s",
+                  temp.path().string().c_str());
+    const bool loaded = SCENE_LoadParkSoftware(0, error);
+    std::memcpy(INSTALL_paths.path[INSTALL_SOFTWARETEAM], saved, sizeof saved);
+    ASSERT_TRUE(loaded) << error;
+    EXPECT_EQ(R3D_pictureBanks[2], nullptr) << "the home uniform set was taken";
+    EXPECT_EQ(R3D_pictureBanks[3], nullptr) << "the away uniform set was taken";
+    ASSERT_TRUE(SCENE_PoseActors(error)) << error;
+    ASSERT_TRUE(draw(plain));
+
+    int dressedPixels = 0, plainPixels = 0, white = 0;
+    for (size_t i = 0; i < empty.size(); i++) {
+        dressedPixels += dressed[i] != empty[i];
+        plainPixels += plain[i] != empty[i];
+        white += plain[i] != empty[i] && brightness(plain[i]) >= 3 * 230;
+    }
+    EXPECT_GT(dressedPixels, 5000);
+    EXPECT_GT(plainPixels, dressedPixels * 9 / 10)
+        << "players drawn in their art: " << dressedPixels;
+    // The umpires keep their own art: a fifth of what the players and umpires change is
+    // the uniforms' white.
+    EXPECT_GT(white, plainPixels / 5) << "of " << plainPixels;
 }
 
 } // namespace
