@@ -722,8 +722,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 3) return refused("--link needs the kind of link");
     const std::string kind = argv[2];
     // What each kind of link is given before its options, as the usage writes it, and what
-    // each of those is called when it is left out (an option where it belongs is its place
-    // left empty, not the thing itself).
+    // each of those is called when it is left out (one of the link's options where it
+    // belongs is its place left empty, not the thing itself; anything else there, "-Owls" or
+    // "-1" too, is the thing, for the checks below to judge).
     static const struct {
         const char *kind, *usage;
         int count;
@@ -740,10 +741,13 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     const auto *known = std::find_if(std::begin(kinds), std::end(kinds),
                                      [&](const auto &k) { return kind == k.kind; });
     if (known == std::end(kinds)) return refused("unknown kind of link " + kind);
-    for (int n = 0; n < known->count; n++)
-        if (3 + n >= argc || TOOL_IsOption(argv[3 + n]))
+    for (int n = 0; n < known->count; n++) {
+        if (3 + n >= argc || linkvalues(argv[3 + n]) >= 0)
             return refused("--link " + kind + " needs " + known->usage + ": " + known->what[n] +
                            " is missing");
+        if (TOOL_IsLongOption(argv[3 + n]))
+            return refused(std::string("unknown option ") + argv[3 + n]);
+    }
     std::string address, team, trace, logdir, netlogfile, scripttext, manage;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
     uint32_t botseed = 1;
