@@ -1237,12 +1237,17 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         if (const char *why = LINK_DamageText()) std::printf("%s\n", why);
     }
     if (!lost && !desync && !left) hooks.printgame(seed, innings, ticks, limit);
-    if (!logdir.empty()) {
-        const std::string path = logdir + (host ? "/host-events.txt" : "/guest-events.txt");
-        if (FILE *f = std::fopen(path.c_str(), "w")) {
-            std::fwrite(GAME_block.eventLog.bytes, 1, size_t(GAME_block.eventLog.length), f);
-            std::fclose(f);
-        }
+    // The event log that could not be written fails the run (status 1) once the game's end
+    // is done, unless the game itself failed.
+    bool unlogged = false;
+    const std::string events(reinterpret_cast<const char *>(GAME_block.eventLog.bytes),
+                             size_t(GAME_block.eventLog.length));
+    if (std::string error;
+        !logdir.empty() &&
+        !WHOLEGAME_WriteFile(logdir, host ? "host-events.txt" : "guest-events.txt", events,
+                             &error)) {
+        std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+        unlogged = true;
     }
     // A game still running was stopped before its final (its tick limit, the test manager):
     // it ends as a game given up does, and the other machine learns so at once.
@@ -1255,5 +1260,5 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         std::fflush(stdout);
     }
     GAME_TearDownGame();
-    return finish(desync ? 4 : left ? 5 : lost ? 3 : 0);
+    return finish(desync ? 4 : left ? 5 : lost ? 3 : unlogged ? 1 : 0);
 }
