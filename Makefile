@@ -64,6 +64,8 @@ export CCACHE_SLOPPINESS := pch_defines,time_macros
 
 all: build
 
+# The missing Debian packages; an install that holds the package manager meanwhile (a second
+# make beside the first) is waited for, up to QV_SETUP_WAIT seconds (600).
 setup:
 	@scripts/setup.sh
 

@@ -33,25 +33,41 @@ inline bool TOOL_IsOption(const char *a) {
     return std::isalpha(static_cast<unsigned char>(a[1] == '-' ? a[2] : a[1])) != 0;
 }
 
+// True when an argument is written as a long option: two dashes and a letter.
+inline bool TOOL_IsLongOption(const char *a) { return TOOL_IsOption(a) && a[1] == '-'; }
+
+// The option of the list that an argument names; null when it names none.
+inline const TOOL_Option *TOOL_FindOption(const char *a,
+                                          std::initializer_list<TOOL_Option> options) {
+    for (const TOOL_Option &o : options)
+        if (a && std::strcmp(o.name, a) == 0) return &o;
+    return nullptr;
+}
+
 // Checks argv[first] .. argv[argc - 1] against the options the tool takes, before the tool
 // reads them: an argument written as an option that is none of them, or an option without
 // its values, is told on standard error ("TOOL: unknown option --x", "TOOL: missing value
-// after --x") and gives false; the tool then prints its usage. The other arguments (files,
-// numbers, commands) are the tool's to judge.
+// after --x") and gives false; the tool then prints its usage. A value is missing only at
+// the end of the arguments or where one of the tool's own options stands in its place: a
+// value that begins with a dash ("-name", "-5") is the value, and a word of two dashes there
+// that is none of the tool's options is told as an unknown option. The other arguments
+// (files, numbers, commands) and the values are the tool's to judge.
 inline bool TOOL_CheckOptions(const char *tool, int argc, char **argv, int first,
                               std::initializer_list<TOOL_Option> options) {
     for (int i = first; i < argc; i++) {
         if (!TOOL_IsOption(argv[i])) continue;
-        const TOOL_Option *known = nullptr;
-        for (const TOOL_Option &o : options)
-            if (std::strcmp(o.name, argv[i]) == 0) known = &o;
+        const TOOL_Option *known = TOOL_FindOption(argv[i], options);
         if (!known) {
             std::fprintf(stderr, "%s: unknown option %s\n", tool, argv[i]);
             return false;
         }
         for (int v = 0; v < known->values; v++, i++) {
-            if (i + 1 >= argc || TOOL_IsOption(argv[i + 1])) {
+            if (i + 1 >= argc || TOOL_FindOption(argv[i + 1], options)) {
                 std::fprintf(stderr, "%s: missing value after %s\n", tool, argv[i - v]);
+                return false;
+            }
+            if (TOOL_IsLongOption(argv[i + 1])) {
+                std::fprintf(stderr, "%s: unknown option %s\n", tool, argv[i + 1]);
                 return false;
             }
         }

@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include <string>
+#include <sys/stat.h>
 
 namespace {
 
@@ -60,6 +61,58 @@ TEST(QvGame, TheLogIsWrittenDecodedAndRaw) {
         EXPECT_NE(text.find("batter up: "), std::string::npos) << text;
         ASSERT_EQ(raw.size(), 4096u);
         EXPECT_EQ(uint8_t(raw[0]), 160) << "the game start record";
+    }
+}
+
+// A log file that cannot be written, because a pipe or a folder stands in its place or the
+// file-size limit (ulimit -f) stops it, ends the run with its message and status 1, at once:
+// nothing waits on the pipe and the limit kills nothing. What stood there is left as it was,
+// and no half-written file or temporary is left beside it. A time-out stops a run that hangs.
+TEST(QvGame, ALogThatCannotBeWrittenIsRefusedWithItsReason) {
+    if (gametest::installtree().empty()) GTEST_SKIP() << "no test install tree";
+    const struct {
+        const char *what, *file;
+        bool limited;
+        const char *says;
+    } cases[] = {
+        {"a pipe for the text", "game1-log.txt", false, "game1-log.txt is a pipe, not a file"},
+        {"a pipe for the bytes", "game1-log.bin", false, "game1-log.bin is a pipe, not a file"},
+        {"a folder for the bytes", "game1-log.bin", false, "game1-log.bin is a folder, not a file"},
+        {"the file-size limit", "game1-log.bin", true,
+         "game1-log.bin could not be written: File too large"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::TempDir dir;
+        const std::filesystem::path file = dir / c.file;
+        if (c.limited)
+            qvtest::writefile(file, "the earlier log");
+        else if (std::string(c.what).find("pipe") != std::string::npos)
+            ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+        else
+            ASSERT_TRUE(std::filesystem::create_directory(file));
+        const auto before = std::filesystem::status(file).type();
+        // Under the limit (a kilobyte or two) every file the run writes stops short; the
+        // log's 4,096 bytes do not fit.
+        std::vector<std::string> argv = {"/usr/bin/timeout",
+                                         "-k",
+                                         "5",
+                                         std::to_string(qvtest::wallbudget(120)),
+                                         "/bin/sh",
+                                         "-c",
+                                         std::string(c.limited ? "ulimit -f 2; " : "") +
+                                             "exec \"$0\" \"$@\" >/dev/null",
+                                         (qvtest::bindir() / "qvgame").string()};
+        argv.insert(argv.end(),
+                    {"CPH", "VMB", "--seed", "5", "--ticks", "300", "--log", dir.path().string()});
+        const auto r = qvtest::runprogram(argv, gametest::installtree());
+        EXPECT_EQ(r.status, 1) << r.output;
+        EXPECT_NE(r.output.find("qvgame: " + (dir / c.says).string()), std::string::npos)
+            << r.output;
+        EXPECT_EQ(std::filesystem::status(file).type(), before);
+        if (c.limited) EXPECT_EQ(qvtest::readfile(file), "the earlier log");
+        for (const auto &e : std::filesystem::directory_iterator(dir.path()))
+            EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }
 }
 

@@ -724,8 +724,9 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     if (argc < 3) return refused("--link needs the kind of link");
     const std::string kind = argv[2];
     // What each kind of link is given before its options, as the usage writes it, and what
-    // each of those is called when it is left out (an option where it belongs is its place
-    // left empty, not the thing itself).
+    // each of those is called when it is left out (one of the link's options where it
+    // belongs is its place left empty, not the thing itself; anything else there, "-Owls" or
+    // "-1" too, is the thing, for the checks below to judge).
     static const struct {
         const char *kind, *usage;
         int count;
@@ -742,10 +743,13 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
     const auto *known = std::find_if(std::begin(kinds), std::end(kinds),
                                      [&](const auto &k) { return kind == k.kind; });
     if (known == std::end(kinds)) return refused("unknown kind of link " + kind);
-    for (int n = 0; n < known->count; n++)
-        if (3 + n >= argc || TOOL_IsOption(argv[3 + n]))
+    for (int n = 0; n < known->count; n++) {
+        if (3 + n >= argc || linkvalues(argv[3 + n]) >= 0)
             return refused("--link " + kind + " needs " + known->usage + ": " + known->what[n] +
                            " is missing");
+        if (TOOL_IsLongOption(argv[3 + n]))
+            return refused(std::string("unknown option ") + argv[3 + n]);
+    }
     std::string address, team, trace, logdir, netlogfile, scripttext, manage;
     int port = 0, at = 0, innings = 3, dh = 0, rate = 100, limit = 20000, giveup = 0;
     uint32_t botseed = 1;
@@ -1238,12 +1242,17 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         if (const char *why = LINK_DamageText()) std::printf("%s\n", why);
     }
     if (!lost && !desync && !left) hooks.printgame(seed, innings, ticks, limit);
-    if (!logdir.empty()) {
-        const std::string path = logdir + (host ? "/host-events.txt" : "/guest-events.txt");
-        if (FILE *f = std::fopen(path.c_str(), "w")) {
-            std::fwrite(GAME_block.eventLog.bytes, 1, size_t(GAME_block.eventLog.length), f);
-            std::fclose(f);
-        }
+    // The event log that could not be written fails the run (status 1) once the game's end
+    // is done, unless the game itself failed.
+    bool unlogged = false;
+    const std::string events(reinterpret_cast<const char *>(GAME_block.eventLog.bytes),
+                             size_t(GAME_block.eventLog.length));
+    if (std::string error;
+        !logdir.empty() &&
+        !WHOLEGAME_WriteFile(logdir, host ? "host-events.txt" : "guest-events.txt", events,
+                             &error)) {
+        std::fprintf(stderr, "qvgame: %s\n", error.c_str());
+        unlogged = true;
     }
     // A game still running was stopped before its final (its tick limit, the test manager):
     // it ends as a game given up does, and the other machine learns so at once.
@@ -1256,5 +1265,5 @@ int QVGAME_LinkMain(int argc, char **argv, const QVGAME_LinkHooks &hooks) {
         std::fflush(stdout);
     }
     GAME_TearDownGame();
-    return finish(desync ? 4 : left ? 5 : lost ? 3 : 0);
+    return finish(desync ? 4 : left ? 5 : lost ? 3 : unlogged ? 1 : 0);
 }

@@ -214,6 +214,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -2099,6 +2100,9 @@ static int run(int argc, char **argv) {
 }
 
 int main(int argc, char **argv) {
+    // A write past the file-size limit (ulimit -f) fails as a full disk does, with its
+    // message, rather than killing the run.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The system may refuse a thread or another resource on a loaded machine: a clear error
     // and a failed status, not an abort.
     try {

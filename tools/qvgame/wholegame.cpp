@@ -18,13 +18,19 @@
 #include "strategy.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -398,22 +404,60 @@ void WHOLEGAME_PrintBox(WHOLEGAME_Name name, const std::string team[2]) {
     }
 }
 
-bool WHOLEGAME_WriteLog(const std::string &dir, int game, WHOLEGAME_Name name,
-                        std::string *error) {
+bool WHOLEGAME_WriteFile(const std::string &dir, const std::string &name, const std::string &bytes,
+                         std::string *error) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::filesystem::path base = std::filesystem::path(dir) / ("game" + std::to_string(game));
-    const std::string text = base.string() + "-log.txt", raw = base.string() + "-log.bin";
-    const GAME_EventLog &log = GAME_block.eventLog;
-    {
-        std::ofstream out(text, std::ios::binary | std::ios::trunc);
-        out << GAMELOG_DecodeText(log, name);
-        if (!out.flush()) return *error = text + " could not be written", false;
+    if (ec) return *error = "the folder " + dir + " could not be made: " + ec.message(), false;
+    const std::string path = (std::filesystem::path(dir) / name).string();
+    // A link leads the write to its file; anything else in the file's place (a pipe, which
+    // would hold the write until something reads it, a folder, a device) is left alone.
+    std::string target = path;
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        char real[PATH_MAX];
+        if (S_ISLNK(st.st_mode) && realpath(path.c_str(), real) && stat(real, &st) == 0)
+            target = real;
+        if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode))
+            return *error = path + " is " +
+                            (S_ISDIR(st.st_mode)    ? "a folder"
+                             : S_ISFIFO(st.st_mode) ? "a pipe"
+                                                    : "a device") +
+                            ", not a file; nothing was written over it",
+                   false;
     }
-    std::ofstream out(raw, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char *>(log.bytes), GAMELOG_SIZE);
-    if (!out.flush()) return *error = raw + " could not be written", false;
+    // Written whole to a file of its own beside the target and renamed over it: a write that
+    // fails (a full disk, the file-size limit) leaves the earlier file as it was.
+    static std::atomic<unsigned> made{0};
+    const std::string temp =
+        target + "." + std::to_string(getpid()) + "." + std::to_string(made++) + ".tmp";
+    const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int failure = fd < 0 ? errno : 0;
+    for (size_t done = 0; !failure && done < bytes.size();) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            failure = n < 0 ? errno : EIO;
+        else
+            done += size_t(n);
+    }
+    if (!failure && fsync(fd) != 0) failure = errno;
+    if (fd >= 0 && close(fd) != 0 && !failure) failure = errno;
+    if (!failure && rename(temp.c_str(), target.c_str()) != 0) failure = errno;
+    if (failure) {
+        if (fd >= 0) unlink(temp.c_str());
+        return *error = path + " could not be written: " + std::strerror(failure), false;
+    }
     return true;
+}
+
+bool WHOLEGAME_WriteLog(const std::string &dir, int game, WHOLEGAME_Name name, std::string *error) {
+    const std::string base = "game" + std::to_string(game);
+    const GAME_EventLog &log = GAME_block.eventLog;
+    return WHOLEGAME_WriteFile(dir, base + "-log.txt", GAMELOG_DecodeText(log, name), error) &&
+           WHOLEGAME_WriteFile(dir, base + "-log.bin",
+                               std::string(reinterpret_cast<const char *>(log.bytes), GAMELOG_SIZE),
+                               error);
 }
 
 void WHOLEGAME_AddToTally(WHOLEGAME_Tally &t, bool finished) {

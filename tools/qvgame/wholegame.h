@@ -101,8 +101,15 @@ void WHOLEGAME_PrintSeeds();
 // The batting lines (AB, R, H, RBI, BB, K) and pitching lines (IP, H, R, ER, BB, K, and
 // W, L or S) of both sides by name, visitors first; `team` names a side (0 home).
 void WHOLEGAME_PrintBox(WHOLEGAME_Name name, const std::string team[2]);
+// Writes bytes to the file name in the folder dir (made when missing), as a save is written:
+// whole to a file beside it, then renamed over it. False, with the file and the reason in
+// error, when the folder cannot be made, something other than a file (a pipe, a folder, a
+// device) stands in the file's place, or a write, the close or the rename fails (a full disk,
+// the file-size limit); an earlier file of that name is then left as it was.
+bool WHOLEGAME_WriteFile(const std::string &dir, const std::string &name, const std::string &bytes,
+                         std::string *error);
 // Writes game<G>-log.txt (the log decoded, one record a line) and game<G>-log.bin (its
-// 4,096 bytes) into dir, making dir when missing; false with the reason in error.
+// 4,096 bytes) into dir with WHOLEGAME_WriteFile; false with the reason in error.
 bool WHOLEGAME_WriteLog(const std::string &dir, int game, WHOLEGAME_Name name,
                         std::string *error);
 

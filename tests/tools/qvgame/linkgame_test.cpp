@@ -20,6 +20,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -564,6 +565,30 @@ TEST_F(LinkGame, OneMachineStoppedByItsTickLimitEndsBothGamesAtOnce) {
         // The other machine played no frame the stopped one never played.
         EXPECT_EQ(slurp(dir + otherside + ".trace").find("tick 1600 "), std::string::npos);
     }
+}
+
+// An events file of --log that something other than a file stands in for (a pipe, which
+// would hold the write until something reads it; a folder) fails that machine's run with its
+// message and status 1 once its game is over; the game itself plays out on both machines.
+TEST_F(LinkGame, AnEventsFileThatCannotBeWrittenFailsTheRunNotTheGame) {
+    for (const char *folder : {"/hostlog", "/guestlog"})
+        ASSERT_EQ(mkdir((dir + folder).c_str(), 0700), 0);
+    ASSERT_EQ(mkfifo((dir + "/hostlog/host-events.txt").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir + "/guestlog/guest-events.txt").c_str(), 0700), 0);
+    play({}, 300, "", {"--log", dir + "/hostlog"}, {"--log", dir + "/guestlog"});
+    EXPECT_EQ(reap(host, 300), 1) << said();
+    EXPECT_EQ(reap(guest, 300), 1) << said();
+    EXPECT_NE(slurp(dir + "/host.out.err")
+                  .find("qvgame: " + dir + "/hostlog/host-events.txt is a pipe, not a file"),
+              std::string::npos)
+        << said();
+    EXPECT_NE(slurp(dir + "/guest.out.err")
+                  .find("qvgame: " + dir + "/guestlog/guest-events.txt is a folder, not a file"),
+              std::string::npos)
+        << said();
+    for (const char *out : {"/host.out", "/guest.out"})
+        EXPECT_NE(slurp(dir + out).find("Unfinished: stopped after 300 "), std::string::npos)
+            << said();
 }
 
 TEST_F(LinkGame, ABadScriptIsRefusedBeforeTheLink) {
