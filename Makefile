@@ -5,7 +5,8 @@
 #              managed game, the link-play screens, two link games that qvgame hosts (the program
 #              joins in its window, its timer at 1000 ticks a second, then at its own 100), a
 #              managed link game that qvgame hosts, paused from the manager's menu, typing (Caps
-#              Lock on from the start), every way out, a damaged data file, the cave game, the
+#              Lock on from the start), every way out, a damaged data file, damaged
+#              streams and menu archive at the start, the cave game, the
 #              mouse buttons and a whole game (shots in build/shots/<run>)
 # make soak  - the long soaks (ctest label "soak") in the sanitizer build: seeded whole games with
 #              the play checks, the realism run, the manager's calls, qvgame played at the
