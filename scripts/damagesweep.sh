@@ -94,20 +94,6 @@ cardheads card VORTIKTEAMPATH xhead.fsh
 EOF
 }
 
-# spoil FILE flip|cut: a copy of FILE (a link to the tree's) in its place, with 64 bytes
-# flipped in the middle or cut to half its length.
-spoil() {
-  local file=$1 how=$2 size
-  size=$(stat -L -c %s "$file")
-  cp --remove-destination "$(readlink -f "$file")" "$file.copy" && mv "$file.copy" "$file"
-  if [ "$how" = cut ]; then
-    truncate -s $((size / 2)) "$file"
-  elif [ "$size" -gt 0 ]; then
-    dd if="$file" bs=1 skip=$((size / 2)) count=64 status=none | perl -0777 -pe '$_ ^= "\xff" x length' |
-      dd of="$file" bs=1 seek=$((size / 2)) conv=notrunc status=none
-  fi
-}
-
 # The folder of a key in the install tree (VORTIKPATH: the driver's folder, VORTIK under
 # TARGETPATH).
 keyfolder() {

@@ -24,21 +24,6 @@ begin damaged "$@"
 trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 
-# spoil FILE flip|cut: a copy of FILE (a link to the tree's) in its place, with 64 bytes
-# flipped at AT (the middle unless given) or cut to half its length.
-spoil() {
-  local file=$1 how=$2 size at
-  size=$(stat -L -c %s "$file")
-  at=${3:-$((size / 2))}
-  cp --remove-destination "$(readlink -f "$file")" "$file.copy" && mv "$file.copy" "$file"
-  if [ "$how" = cut ]; then
-    truncate -s $((size / 2)) "$file"
-  else
-    dd if="$file" bs=1 skip="$at" count=64 status=none | perl -0777 -pe '$_ ^= "\xff" x length' |
-      dd of="$file" bs=1 seek="$at" conv=notrunc status=none
-  fi
-}
-
 # linkfolder KEY FOLDER: the run's tree takes a folder of its own for KEY, links to FOLDER's
 # files, to be spoiled in part.
 linkfolder() {
@@ -46,22 +31,6 @@ linkfolder() {
   mkdir -p "$to"
   for f in "$from"/*; do ln -s "$f" "$to/"; done
   sed -i "s|^$key:.*|$key: $to|" "$gamefolder/install.dat"
-}
-
-# Clicks a node until its screen's line comes (a busy machine may drop a click while the
-# screen still slides in): next SCREEN ARCHIVE LAYOUT NODE.
-next() {
-  local want=$1 n seen
-  shift
-  seen=$(grep -c "^\[FE\] screen $want\$" "$log")
-  for n in 1 2 3; do
-    click "$@"
-    for _ in $(seq 100); do
-      [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -gt "$seen" ] && { arrived "$want"; return 0; }
-      sleep 0.1
-    done
-  done
-  fail "no screen $want after three clicks on $3"
 }
 
 # The software renderer chosen in the run's sound options' file: four volumes and the 3D card

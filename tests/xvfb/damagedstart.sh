@@ -22,20 +22,6 @@ trap finish EXIT
 startxvfb "$work/xvfb.log" || exit 1
 export QV_TRACE_PLAY=1
 
-# spoil FILE flip|cut: a copy of FILE (a link to the tree's) in its place, with 64 bytes
-# flipped in its middle or cut to half its length.
-spoil() {
-  local file=$1 how=$2 size
-  size=$(stat -L -c %s "$file")
-  cp --remove-destination "$(readlink -f "$file")" "$file.copy" && mv "$file.copy" "$file"
-  if [ "$how" = cut ]; then
-    truncate -s $((size / 2)) "$file"
-  else
-    dd if="$file" bs=1 skip=$((size / 2)) count=64 status=none | perl -0777 -pe '$_ ^= "\xff" x length' |
-      dd of="$file" bs=1 seek=$((size / 2)) conv=notrunc status=none
-  fi
-}
-
 # spoilfolder KEY flip|cut: the run's tree takes a folder of its own for KEY, of spoiled copies
 # of the install tree's files.
 spoilfolder() {
@@ -47,21 +33,6 @@ spoilfolder() {
     spoil "$to/$(basename "$f")" "$how"
   done
   sed -i "s|^$key:.*|$key: $to|" "$gamefolder/install.dat"
-}
-
-# Clicks a node until its screen's line comes: next SCREEN ARCHIVE LAYOUT NODE.
-next() {
-  local want=$1 n seen
-  shift
-  seen=$(grep -c "^\[FE\] screen $want\$" "$log")
-  for n in 1 2 3; do
-    click "$@"
-    for _ in $(seq 100); do
-      [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -gt "$seen" ] && { arrived "$want"; return 0; }
-      sleep 0.1
-    done
-  done
-  fail "no screen $want after three clicks on $3"
 }
 
 # streams flip|cut: the streams damaged, the main menu reached and a game played.

@@ -395,3 +395,34 @@ waitfor() {
   done
   fail "waited $2 s for \"$1\" in $3"
 }
+
+# spoil FILE flip|cut [AT]: a copy of FILE (a link to the tree's) in its place, with 64 bytes
+# flipped at AT (the middle unless given) or cut to half its length. An empty file stays so.
+spoil() {
+  local file=$1 how=$2 size at
+  size=$(stat -L -c %s "$file")
+  at=${3:-$((size / 2))}
+  cp --remove-destination "$(readlink -f "$file")" "$file.copy" && mv "$file.copy" "$file"
+  if [ "$how" = cut ]; then
+    truncate -s $((size / 2)) "$file"
+  elif [ "$size" -gt 0 ]; then
+    dd if="$file" bs=1 skip="$at" count=64 status=none | perl -0777 -pe '$_ ^= "\xff" x length' |
+      dd of="$file" bs=1 seek="$at" conv=notrunc status=none
+  fi
+}
+
+# Clicks a node until its screen's line comes (a busy machine may drop a click while the
+# screen still slides in): next SCREEN ARCHIVE LAYOUT NODE.
+next() {
+  local want=$1 n seen
+  shift
+  seen=$(grep -c "^\[FE\] screen $want\$" "$log")
+  for n in 1 2 3; do
+    click "$@"
+    for _ in $(seq 100); do
+      [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -gt "$seen" ] && { arrived "$want"; return 0; }
+      sleep 0.1
+    done
+  done
+  fail "no screen $want after three clicks on $3"
+}
