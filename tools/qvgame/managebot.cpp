@@ -401,14 +401,7 @@ bool QVGAME_BotFrame(int, std::string *error) {
             shownnodes(EMANAGER_root, shown);
         }
     }
-    // In a link game, now and then the computer's suggestion (its call at bat, its pitch in
-    // the field), which may cross the other machine's calls; then a few calls among the group
-    // buttons a person could click now.
-    if (FELAYOUTSTRUCT *a = widget(offence ? "OFFAUTOBUTTON" : "DEFAUTOBUTTON");
-        GAME_linkGame && botrandom() % 4 == 0 && clickable(a, shown)) {
-        press(a);
-        counts.autos++;
-    }
+    // A few calls among the group buttons a person could click now.
     const int calls = int(botrandom() % 4);
     for (int c = 0; c < calls; c++) {
         std::vector<FELAYOUTSTRUCT *> choices;

@@ -27,7 +27,6 @@ struct QVGAME_BotCounts {
     int clicks = 0;  // calls clicked
     int panels = 0;  // panels it slid into view
     int starts = 0;  // START pressed
-    int autos = 0;   // the computer's suggestion taken (AUTO)
     int customAlignments = 0; // custom alignments clicked on
     int drags = 0;            // fielders' markers dragged
     // Moves made by clicking grid rows.
