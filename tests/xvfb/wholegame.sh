@@ -238,19 +238,7 @@ echo "wholegame: the game ended at ${SECONDS}s in inning $inning, $score (visito
 [ "${score%-*}" -lt 30 ] || fail "the visitors scored ${score%-*} against the keyboard's pitching"
 screen 64 60
 shot wholegame_boxscore
-next() {
-  local want=$1 nth=$2
-  shift 2
-  for _ in 1 2 3; do
-    click "$@"
-    for _ in $(seq 100); do
-      [ "$(grep -c "^\[FE\] screen $want\$" "$log")" -ge "$nth" ] && { arrived "$want"; return 0; }
-      sleep 0.1
-    done
-  done
-  fail "no screen $want after three clicks on $3"
-}
-next 2 2 zboxplyr boxplayr.fel FORWARD
+next 2 zboxplyr boxplayr.fel FORWARD
 shot wholegame_mainmenu_again
 quitfrommenu
 kill -0 "$gpid" 2>/dev/null && fail "still running after Yes to the quit question"
